@@ -715,6 +715,9 @@ const QList<std::pair<QString, QString>> &SupplementaryFigures()
         {QStringLiteral("390008"), QStringLiteral("有问题资产预计损失额")},
         {QStringLiteral("390009"), QStringLiteral("国有资本")},
         {QStringLiteral("490001"), QStringLiteral("非经常性损益项目合计")},
+        {QStringLiteral("720112"), QStringLiteral("存货的减少（减：增加）")},
+        {QStringLiteral("720113"), QStringLiteral("经营性应收项目的减少（减：增加）")},
+        {QStringLiteral("720114"), QStringLiteral("经营性应付项目的增加（减：减少）")},
     };
     return figures;
 }
@@ -750,7 +753,8 @@ bool IsBesideStatementCode(QStringView Code)
 
 bool IsBesideStatementCodeNumber(int Number)
 {
-    return Number == 600101 || Number == 600102 || Number == 490001 || (Number >= 390001 && Number <= 390009);
+    return Number == 600101 || Number == 600102 || Number == 490001 || (Number >= 390001 && Number <= 390009)
+           || (Number >= 720112 && Number <= 720114);
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)

@@ -356,8 +356,10 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
                      const QStringList &Patterns, int Count);
 
 
-// The supplementary figures entered beside the statements (补充数据: 股票总数, 国有资本 …), by code,
-// with their names: a balance sheet's 3900xx and the income statement's 490001.
+// The supplementary figures entered beside the statements, none unless entered, by code, with their
+// names: 补充数据 (股票总数, 国有资本 …: a balance sheet's 3900xx and the income statement's 490001)
+// and the cash-flow statement's reconciliation of the changes of inventory, receivables and
+// payables (720112 to 720114), which an import of the statements alone leaves out.
 const QList<std::pair<QString, QString>> &SupplementaryFigures();
 
 // The item codes whose figures alone make no statement of their period: the cash balances at the

@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <type_traits>
@@ -39,6 +40,8 @@ namespace appserver {
 namespace {
 
 constexpr auto kVersionTable = "morvex_schema";
+// The advisory lock under which a program creates or upgrades the schema on the server.
+constexpr qint64 kSchemaLock = 0x4d6f72766578; // "Morvex"
 
 QString errorText(const QSqlError &e)
 {
@@ -316,8 +319,15 @@ void Database::setUpSession()
 {
     QSqlQuery q(connection());
     for (const QString &stmt : m_driver->sessionSetup())
-        if (!q.exec(stmt))
+        while (!q.exec(stmt)) {
+            // A new file another program is creating the schema in: its journal mode cannot change
+            // until that program's transaction ends, and the engine does not wait for it by itself.
+            if (m_settings.engine == Engine::SQLite && q.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY)) {
+                QThread::msleep(20);
+                continue;
+            }
             throw ServerError(errorText(q.lastError()));
+        }
 }
 
 void Database::setReconnectNotice(std::function<void(const QString &)> Notice)
@@ -984,8 +994,21 @@ void Database::lockTables(const QStringList &tables)
 
 void Database::ensureSchema(const OpenOptions &options)
 {
-    const int version = schemaVersion();
     const int current = currentSchemaVersion();
+    const auto newer = [current](int version) {
+        return ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(version).arg(current));
+    };
+    // Read without a lock first: a start that finds the schema current holds nothing.
+    int version = schemaVersion();
+    if (version == current)
+        return;
+    if (version > current)
+        throw newer(version);
+    // Two programs starting at once on a new (or an older) database: one creates or upgrades the
+    // schema while the other waits, then reads the version again and finds it made.
+    holdSchema();
+    const auto held = qScopeGuard([this] { releaseSchema(); });
+    version = schemaVersion();
     if (version == 0) {
         if (!options.createIfMissing)
             throw ServerError(QStringLiteral("数据库中没有 Morvex 的表。"));
@@ -993,7 +1016,44 @@ void Database::ensureSchema(const OpenOptions &options)
     } else if (version < current) {
         upgradeSchema(version);
     } else if (version > current) {
-        throw ServerError(QStringLiteral("数据库版本（%1）比本程序（%2）新，请升级程序。").arg(version).arg(current));
+        throw newer(version);
+    }
+    if (m_settings.engine == Engine::SQLite)
+        commitTransaction();
+}
+
+void Database::holdSchema()
+{
+    if (m_settings.engine == Engine::PostgreSQL) {
+        // A lock of the session, not of a transaction: the administrator's password is asked while
+        // it is held, and no transaction stays open while the question waits.
+        execute(QStringLiteral("select pg_advisory_lock(?)"), {kSchemaLock});
+        return;
+    }
+    // The embedded engine's one writer: an immediate transaction takes the write lock at once, and
+    // the whole creation runs inside it. The other program waits as long as it is held.
+    for (;;) {
+        QSqlQuery q(connection());
+        ++m_statements;
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            break;
+        if (q.lastError().nativeErrorCode() != QString::number(SQLITE_BUSY))
+            failStatement(q.lastError(), connectionErrorText());
+    }
+    m_txDepth = 1;
+    m_rollbackOnly = false;
+}
+
+void Database::releaseSchema()
+{
+    if (m_settings.engine == Engine::SQLite) {
+        rollbackTransaction(); // nothing left once committed
+        return;
+    }
+    // An ended connection took its session's lock with it.
+    try {
+        execute(QStringLiteral("select pg_advisory_unlock(?)"), {kSchemaLock});
+    } catch (const ServerError &) {
     }
 }
 

@@ -101,6 +101,11 @@ private:
     Database(const ConnectionSettings &settings);
     void connect();
     void ensureSchema(const OpenOptions &options);
+    // Held by one program at a time while it reads, creates or upgrades the schema: an advisory
+    // lock of the session on the server, an immediate transaction on the embedded engine (committed
+    // by the caller; released rolls back what was not).
+    void holdSchema();
+    void releaseSchema();
     void createSchema(const OpenOptions &options);
     void upgradeSchema(int from);
     void createAdministrator(const OpenOptions &options);

@@ -4,6 +4,7 @@
 #include "analysis/indicator_formula.h"
 #include "analysis/item_values.h"
 #include "appserver/schema_def.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 
 #include <QRegularExpression>
@@ -306,8 +307,10 @@ TBudgetAnalysisChoice BudgetAnalysisChoice(const TBudgetSubject &Subject, const 
 
 void SaveBudgetAnalysis(const TBudgetAnalysisChoice &Choice)
 {
+    const QString name =
+        appserver::StorableName(Choice.Name, QStringLiteral("db_yszdydefine"), QStringLiteral("fd_name"), QStringLiteral("分析模块名"));
     Tdm::ExecSQL(QStringLiteral("insert into db_yszdydefine (fd_name, Fd_tablecode, contentcode, units, istable, "
                                 "ischart, iscontent) values (?, ?, ?, ?, ?, ?, ?)"),
-                 {Choice.Name, Choice.TableCode, Choice.ContentCode, QString::number(Choice.Units),
+                 {name, Choice.TableCode, Choice.ContentCode, QString::number(Choice.Units),
                   boolFlag(Choice.Table), boolFlag(Choice.Chart), boolFlag(Choice.Content)});
 }

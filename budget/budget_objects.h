@@ -102,5 +102,6 @@ struct TBudgetAnalysisChoice {
 // empty.
 TBudgetAnalysisChoice BudgetAnalysisChoice(const TBudgetSubject &Subject, const QString &TypedName, int Units,
                                            bool Table, bool Chart, bool Content);
-// Inserts the row; two saves of the same choice give two rows. Database errors reach the caller.
+// Inserts the row; two saves of the same choice give two rows. The name passes the rule of every
+// stored name (else appserver::NameRefused, nothing written). Database errors reach the caller.
 void SaveBudgetAnalysis(const TBudgetAnalysisChoice &Choice);

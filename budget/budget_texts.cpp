@@ -156,36 +156,43 @@ bool LabelTakesCumulativeSentence(const QString &PeriodLabel)
     return platform::toCp936(PeriodLabel).size() > 6;
 }
 
+QString DescribeTotalAssetsPart(TotalAssetsPart Part, TAnalysisContext &Context)
+{
+    static const std::pair<const char *, const char *> items[] = {
+        {"资产总额", "100100"}, {"流动资产", "110100"}, {"固定资产", "131903"}};
+    const QString name = QString::fromUtf8(items[int(Part)].first), code = QLatin1String(items[int(Part)].second);
+    if (!StatementFormatHasItems(code, Context))
+        return {};
+    const TBudgetWords w = budgetWords(Context);
+    TYs ys = AnalysisPeriodYs(code, false, Context);
+    if (!hasActual(ys))
+        return name + QStringLiteral("没有数据。");
+    const long double c = ys.GetActual();
+    const long double s = ys.GetPriorYearValue();
+    QString text = name + w.A(c);
+    if (!hasOpening(ys)) {
+        text += noOpeningPhrase() + u'。';
+    } else if (s == c) {
+        text += QStringLiteral("，与年初持平。");
+    } else {
+        text += s > c ? QStringLiteral("，比年初减少") + w.A(s - c) : QStringLiteral("，比年初增加") + w.A(c - s);
+        if (s != 0)
+            text += (s > c ? QStringLiteral("，减少") : QStringLiteral("，增加")) + w.P(std::fabs((c - s) / s) * 100);
+        text += u'。';
+    }
+    return text;
+}
+
+QString JoinTotalAssetsParts(const QString &Total, const QString &Parts)
+{
+    return Total.isEmpty() || Parts.isEmpty() ? QString(Total + Parts) : QString(Total + QStringLiteral("其中") + Parts);
+}
+
 QString DescribeTotalAssets(TAnalysisContext &Context)
 {
-    const TBudgetWords w = budgetWords(Context);
-    TYs ys = AnalysisPeriodYs(QStringLiteral("100100"), false, Context);
-    const auto sentence = [&](const QString &Name, const QString &Code) -> QString {
-        ys.SetCode(Code);
-        if (!hasActual(ys))
-            return Name + QStringLiteral("没有数据。");
-        const long double c = ys.GetActual();
-        const long double s = ys.GetPriorYearValue();
-        QString text = Name + w.A(c);
-        if (!hasOpening(ys)) {
-            text += noOpeningPhrase() + u'。';
-        } else if (s == c) {
-            text += QStringLiteral("，与年初持平。");
-        } else {
-            text += s > c ? QStringLiteral("，比年初减少") + w.A(s - c) : QStringLiteral("，比年初增加") + w.A(c - s);
-            if (s != 0)
-                text += (s > c ? QStringLiteral("，减少") : QStringLiteral("，增加")) + w.P(std::fabs((c - s) / s) * 100);
-            text += u'。';
-        }
-        return text;
-    };
-    const auto present = [&](const QString &Name, const QString &Code) {
-        return StatementFormatHasItems(Code, Context) ? sentence(Name, Code) : QString();
-    };
-    const QString total = present(QStringLiteral("资产总额"), QStringLiteral("100100"));
-    const QString parts = present(QStringLiteral("流动资产"), QStringLiteral("110100"))
-                        + present(QStringLiteral("固定资产"), QStringLiteral("131903"));
-    return total.isEmpty() || parts.isEmpty() ? QString(total + parts) : QString(total + QStringLiteral("其中") + parts);
+    return JoinTotalAssetsParts(DescribeTotalAssetsPart(TotalAssetsPart::Total, Context),
+                                DescribeTotalAssetsPart(TotalAssetsPart::Current, Context)
+                                    + DescribeTotalAssetsPart(TotalAssetsPart::Fixed, Context));
 }
 
 QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context)

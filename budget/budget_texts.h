@@ -17,6 +17,11 @@
 
 // 资产总额, 流动资产 and 固定资产 against the opening balance.
 QString DescribeTotalAssets(TAnalysisContext &Context = analysisContext());
+// Its sentences, each of one item (empty for an item the company's statement format does not have),
+// and how it joins them: "其中" before the parts where the total is stated.
+enum class TotalAssetsPart { Total, Current, Fixed };
+QString DescribeTotalAssetsPart(TotalAssetsPart Part, TAnalysisContext &Context = analysisContext());
+QString JoinTotalAssetsParts(const QString &Total, const QString &Parts);
 // One balance-sheet item against its opening balance.
 QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisContext &Context = analysisContext());
 // One balance-sheet item against its budget of the period ("没有预算数据" without one) and its

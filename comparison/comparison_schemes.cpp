@@ -1,5 +1,6 @@
 #include "comparison/comparison_schemes.h"
 
+#include "appserver/stored_names.h"
 #include "platform/ini_file.h"
 #include "statements/batch_import.h"
 
@@ -57,11 +58,13 @@ QString JoinCommaText(const QStringList &Entries)
 
 QString SchemeSaveProblem(const QString &Name, const QStringList &Existing, int IndicatorCount)
 {
-    const QString name = Name.trimmed();
-    if (name.isEmpty())
+    const QString name = appserver::NameAsStored(Name);
+    if (Name.trimmed().isEmpty())
         return QStringLiteral("方案名称不能为空");
     if (IndicatorCount == 0)
         return QStringLiteral("请先选择要保存的指标组合");
+    if (const QString refused = appserver::NameRefusalText(Name, {}, {}, QStringLiteral("方案名称")); !refused.isEmpty())
+        return refused;
     if (Existing.contains(name))
         return QStringLiteral("方案名已经存在！");
     // The name becomes a key of the settings file (and must not be the list's own key).
@@ -74,7 +77,7 @@ QString SchemeSaveProblem(const QString &Name, const QStringList &Existing, int 
 void SaveScheme(const QString &SetupPath, const QStringList &Existing, const QString &Name,
                 const QList<TComparisonIndicator> &Indicators)
 {
-    const QString name = Name.trimmed();
+    const QString name = appserver::NameAsStored(Name);
     QStringList entries;
     for (const TComparisonIndicator &i : Indicators)
         entries << i.Name + u'/' + i.Code + u'/' + i.Kind;

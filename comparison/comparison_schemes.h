@@ -23,7 +23,8 @@ QList<TComparisonScheme> LoadSchemes(const QString &SetupPath);
 QString JoinCommaText(const QStringList &Entries);
 
 // Why a new scheme cannot be saved, as the message the form shows; empty when it can. Name is
-// trimmed first. Existing: the names listed now.
+// taken as every stored name is (marks dropped, trimmed) and passes that rule. Existing: the names
+// listed now.
 QString SchemeSaveProblem(const QString &Name, const QStringList &Existing, int IndicatorCount);
 
 // Writes the list (the existing names and Name) and Name's key with the indicators.

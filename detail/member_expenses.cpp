@@ -96,10 +96,14 @@ void runExpenseRatio(TSonOperatingExpensesElseTable &Table, const TExpenseRatioK
     for (int k = 0; k <= shown; ++k)
         headers << ctx.PeriodLabels[size_t(k)];
     // The rows stay in the order of the ranking: a writer sort on the formatted text would put
-    // 9.00% above 12.50%.
-    Run.Writer.AddGroupedTable(QString::fromUtf16(Kind.Title) + ctx.MoneyUnitLabel() + u')', headers,
+    // 9.00% above 12.50%. Every member has its row, one without the expense too.
+    QList<int> everyRow;
+    for (int r = 0; r < data.rowCount(); ++r)
+        everyRow << r;
+    Run.Writer.AddTableKeeping(TReportWriter::TTableForm::Grouped,
+                               QString::fromUtf16(Kind.Title) + ctx.MoneyUnitLabel() + u')', headers,
                                {QString::fromUtf16(Kind.Word), QStringLiteral("占销售收入比例")}, data,
-                               QStringLiteral("1"));
+                               QStringLiteral("1"), everyRow);
 
     if (last != 1 || !namesLeaders(data.rowCount()) || Run.IndicatorReport)
         return;

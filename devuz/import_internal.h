@@ -234,19 +234,13 @@ TRowsRead sheetRowsByName(const TImportRun &Run, const QList<TPair> &Pairs, qsiz
                           const QList<TReadAs> &As = {});
 TGivenColumns interestGiven(const TImportRun &Run);
 // What a step read of the sheet, by item code of the year's coded rows (Coded: name and code): the
-// periods each item's line gives a number in (ByName, and ByCode by item), those its line gives none
-// in, and the rows with a number that no item took.
+// periods each item's line gives a number in (ByName, and ByCode by item) and those its line gives
+// none in.
 struct TSheetSources {
     TGivenColumns given;
     TGivenColumns without;
-    QHash<int, QStringList> unmatched;
-    // Read from the grid: the rows no item took that give a number, named only for a period that asks.
-    const TImportRun *run = nullptr;
-    QList<qsizetype> unmatchedRows;
     // The items whose rows give different figures: they give no total its figure.
     QSet<QString> refused;
-    // The names of the rows no item took with a number in Column, sorted, each once.
-    QStringList unmatchedIn(int Column) const;
     // Refers to this object, which must outlive it.
     statements::SheetReading reading() const;
 };

@@ -479,7 +479,7 @@ QStringList ImportedRowNames(const QList<QStringList> &Grid, int Type)
 
 QString SellingExpenseRowName()
 {
-    return QChar(0xE5E5) + QStringLiteral("营业费用");
+    return statements::SellingExpenseLineName();
 }
 
 QString NotSupplementaryCondition()

@@ -605,8 +605,18 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
         numericId || !statement ? (target.Format == 0 ? statements::StatementFormat::New : statements::StatementFormat::Old)
                                 : statements::companyStatementFormat(Db, target.CorpId, target.CorpCode, target.Table,
                                                                      statement->kind, target.Year);
+    // The uncoded rows take the sheet's figures.
+    statements::UncodedRows uncoded;
+    for (const TYearRow &row : Rows)
+        if (row.Code.isEmpty() && row.Flag != u"A") {
+            statements::UncodedRow line{row.Name, row.Values};
+            if (const auto first = planned.constFind(row.Id); first != planned.cend())
+                for (qsizetype k = *first; k < Plan.changes.size() && Plan.changes[k].RowId == row.Id; ++k)
+                    line.cells[Plan.changes[k].Column] = Plan.changes[k].After;
+            uncoded << line;
+        }
     const QList<statements::FollowedTotal> followed =
-        statements::PlanFollowedTotals(Db, target.Table, format, heldOf(after), figuresOf(Rows), sources.reading())
+        statements::PlanFollowedTotals(Db, target.Table, format, heldOf(after), uncoded, figuresOf(Rows), sources.reading())
             .followed;
     // A total without a row gets one, its figures together (they come by code).
     QString written;

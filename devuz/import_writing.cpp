@@ -143,9 +143,13 @@ statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64
 {
     statements::YearFigures out;
     for (const TYearRow &row : Rows) {
-        if (row.Flag == u"A" || row.Code.isEmpty() || Leave.contains(row.Id))
+        if (row.Flag == u"A" || Leave.contains(row.Id))
             continue;
-        QHash<QString, std::optional<statements::Amount>> &figures = out[row.Code];
+        if (row.Code.isEmpty()) {
+            out.uncoded << statements::UncodedRow{row.Name, row.Values};
+            continue;
+        }
+        QHash<QString, std::optional<statements::Amount>> &figures = out.byCode[row.Code];
         for (int c = 0; c < 19; ++c)
             figures.insert(statements::periodColumns()[c].toLower(),
                            row.Values[c] ? std::optional(statements::Amount::fromWanYuan(*row.Values[c])) : std::nullopt);
@@ -313,38 +317,22 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
         withoutByName[it.key()] += *it;
     TSheetSources out;
     out.given = ByCode;
-    // The rows of an item that give different figures give it none, nor are they lines no item took.
+    // The rows of an item that give different figures give it none.
     out.refused = conflictingItems(ByName.Conflicting);
     QSet<QString> codedNames;
     for (const auto &[name, code] : Coded)
         codedNames.insert(name);
     if (ByName.Run) {
-        // Read from the grid: the rows of the coded names by name, the others with a number aside.
+        // Read from the grid: the rows of the coded names by name.
         const TImportRun &run = *ByName.Run;
-        out.run = &run;
         for (qsizetype r = ByName.FirstRow; r < run.names.size(); ++r) {
-            if (ByName.Elsewhere.contains(r))
-                continue;
             const QString &name = run.names[r];
-            if (ByName.Conflicting.contains(name) || ByName.Repeated.contains(name))
+            if (ByName.Elsewhere.contains(r) || ByName.Conflicting.contains(name) || ByName.Repeated.contains(name)
+                || !codedNames.contains(name))
                 continue;
-            if (codedNames.contains(name)) {
-                numbers[name] += periodsOf(run, r, true);
-                withoutByName[name] += periodsOf(run, r, false);
-                continue;
-            }
-            const QList<std::optional<double>> &figures = run.numbersOf(r);
-            if (std::any_of(figures.cbegin(), figures.cend(), [](const std::optional<double> &v) { return v.has_value(); }))
-                out.unmatchedRows << r;
+            numbers[name] += periodsOf(run, r, true);
+            withoutByName[name] += periodsOf(run, r, false);
         }
-    } else {
-        for (auto it = ByName.numbers.cbegin(); it != ByName.numbers.cend(); ++it)
-            if (!it.key().trimmed().isEmpty() && !codedNames.contains(it.key()) && !ByName.Conflicting.contains(it.key())
-                && !ByName.Repeated.contains(it.key()))
-                for (int column : *it)
-                    out.unmatched[column] << it.key().trimmed();
-        for (QStringList &names : out.unmatched)
-            names.sort();
     }
     for (const auto &[name, code] : Coded) {
         if (out.refused.contains(code))
@@ -353,20 +341,6 @@ TSheetSources sheetSources(const QList<QPair<QString, QString>> &Coded, const TR
         out.without[code] += withoutByName.value(name);
     }
     return out;
-}
-
-QStringList TSheetSources::unmatchedIn(int Column) const
-{
-    if (!run)
-        return unmatched.value(Column);
-    const qsizetype k = run->positions.indexOf(Column);
-    QStringList names;
-    for (const qsizetype r : unmatchedRows)
-        if (const QString name = run->names[r].trimmed(); !name.isEmpty() && run->numbersOf(r).value(k))
-            names << name;
-    names.sort();
-    names.removeDuplicates();
-    return names;
 }
 
 statements::SheetReading TSheetSources::reading() const
@@ -378,7 +352,6 @@ statements::SheetReading TSheetSources::reading() const
                 // Its lines of different figures give the item none, as the batch import reads them.
                 return refused.contains(Code) ? QStringLiteral("各行数值不同") : QString();
             },
-            [this](int Column) { return unmatchedIn(Column); },
             [this](const QString &Code, int) {
                 return refused.contains(Code) ? statements::DifferentLinesReason() : QString();
             }};
@@ -583,7 +556,11 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         return Names.mid(0, kShown).join(u'、')
                + (Names.size() > kShown ? QStringLiteral("等%1项").arg(Names.size()) : QString());
     };
-    QString text = Success;
+    // An import that left rows of the sheet out took no whole success: it says that the rest went in,
+    // and the lines below what did not.
+    const bool partly = !Notes.DifferentLines.isEmpty() || !Notes.UnpairedRows.isEmpty() || !Notes.RefusedPairs.isEmpty();
+    const bool success = Success == u"数据成功导入！！" || Success == u"数据导入完全成功！！";
+    QString text = partly && success ? QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。") : Success;
     if (!Notes.RowsWithoutNumber.isEmpty())
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
     if (!Notes.DifferentLines.isEmpty())

@@ -1,5 +1,7 @@
 #include "sheet_copy.h"
 
+#include "appserver/stored_names.h"
+
 namespace devuz {
 
 const QStringList &StatementTypes()
@@ -52,16 +54,18 @@ TSheetRows CopySheetRows(const office::WorkbookSheet &Sheet)
 
 namespace {
 
-// A text with half a character (a lone surrogate an .xls can hold) is stored otherwise by each engine,
-// and not alike each time: a name so stored no longer finds its rows. The copy stops at it.
-void refuseHalfCharacters(const QString &Sheet, int Row, int Column, const QString &Text)
+// A text with half a character (a lone surrogate an .xls can hold) or a NUL is stored otherwise by
+// each engine (the server refuses a NUL, SQLite keeps it and readers cut the text at it): a name so
+// stored no longer finds its rows. The copy stops at it, alike on both, by the rule of every name.
+void refuseUnstorableText(const QString &Sheet, int Row, int Column, const QString &Text)
 {
-    if (Text.isValidUtf16())
+    const QString fault = appserver::NameFault(Text);
+    if (fault.isEmpty())
         return;
     const QString where = QStringLiteral("第%1行%2列").arg(Row).arg(office::ColumnLetters(Column));
     const QString text = QStringLiteral("文件页“") + Sheet + QStringLiteral("”") + where + QStringLiteral("的文字“")
-                         + QString::fromUtf8(Text.toUtf8())
-                         + QStringLiteral("”中有残缺的字符，无法按原样保存，文件页没有复制。请在工作簿中改正这个单元格，重新打开后再复制。");
+                         + appserver::ShownName(Text) + QStringLiteral("”") + fault
+                         + QStringLiteral("，无法按原样保存，文件页没有复制。请在工作簿中改正这个单元格，重新打开后再复制。");
     throw std::runtime_error(text.toStdString());
 }
 
@@ -77,7 +81,7 @@ QList<QStringList> TSheetCopier::next(int Rows)
         QStringList row;
         row.reserve(kScratchColumns);
         const QString named = m_namer.name(m_sheet.cell(r, 1).plainText().trimmed());
-        refuseHalfCharacters(m_sheet.name, r, 1, named);
+        refuseUnstorableText(m_sheet.name, r, 1, named);
         m_tableType = GuessTableType(named, m_tableType);
         row << RemoveQuoteCharacters(named);
         for (int c = 2; c <= kScratchColumns; ++c) {
@@ -86,7 +90,7 @@ QList<QStringList> TSheetCopier::next(int Rows)
             if (cell.kind == office::CellKind::Error)
                 m_errorCells << TSheetErrorCell{r, c, cell.text, row.first()};
             row << cell.plainText().trimmed();
-            refuseHalfCharacters(m_sheet.name, r, c, row.last());
+            refuseUnstorableText(m_sheet.name, r, c, row.last());
         }
         out << row;
     }

@@ -4,6 +4,7 @@
 #include "devuz/sheet_copy.h"
 
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "statements/line_items.h"
 #include "statements/periods.h"
 #include "statements/statement_rows.h"
@@ -102,14 +103,16 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     if (!run.interestRow.isEmpty() && run.interest)
         run.interestRow[0] = *run.interest;
     run.names = ImportedRowNames(Job.Grid, Job.Type);
-    // A name with half a character (a lone surrogate of an .xls) cannot be stored as it reads: stored
-    // otherwise, a repeat would no longer find its rows.
+    // A name that cannot be stored as it reads (half a character of an .xls, a NUL, more than the
+    // column holds) is refused alike on both engines: stored otherwise, a repeat would no longer find
+    // its rows.
+    const int nameWidth = appserver::NameColumnWidth(StatementTableOf(Job.Type), QStringLiteral("fd_name"));
     for (qsizetype r = run.firstRow(); r < run.names.size(); ++r)
-        if (statements::HasBrokenCharacter(run.names[r]))
-            throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
+        if (const QString fault = appserver::NameFault(run.names[r], nameWidth); !fault.isEmpty())
+            throw ImportRefused(QStringLiteral("表格第%1行的项目名称“%2”%3，无法按原样保存，本次导入没有写入任何数据。"
                                                "请在工作簿中改正这个名称，重新打开后再导入。")
                                     .arg(r + 1)
-                                    .arg(QString::fromUtf8(run.names[r].toUtf8())),
+                                    .arg(appserver::ShownName(run.names[r]), fault),
                                 ImportRefused::Box::Warning);
 
     Target.CorpId = Job.CorpId;

@@ -135,7 +135,9 @@ struct TImportNotes {
     QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
     QStringList DifferentLines;    // "管理费用（表中第5行、第12行）": an item whose rows differ, not imported
 };
-// Success ("数据成功导入！！") followed by what Notes names.
+// Success ("数据成功导入！！", "数据导入完全成功！！") followed by what Notes names; an import that left rows
+// of the sheet out (DifferentLines, UnpairedRows, RefusedPairs) opens instead with what went in:
+// "部分数据没有导入，表中其余的数据已成功导入。"
 QString ClosingMessage(const QString &Success, const TImportNotes &Notes);
 
 // The sheet's own numbers of the rows an import wrote from the sheet, before any unit: a row that

@@ -69,19 +69,19 @@ int PeriodsShown(const TAnalysisContext &Context)
 
 namespace {
 
-thread_local int t_comparedAsNA = 0;
-thread_local QList<TStatementGap> t_comparedGaps;
+thread_local int t_missingAsNA = 0;
+thread_local QList<TStatementGap> t_missingGaps;
 
 } // namespace
 
-TComparedPeriodsAsNA::TComparedPeriodsAsNA()
+TMissingFiguresAsNA::TMissingFiguresAsNA()
 {
-    ++t_comparedAsNA;
+    ++t_missingAsNA;
 }
 
-TComparedPeriodsAsNA::~TComparedPeriodsAsNA()
+TMissingFiguresAsNA::~TMissingFiguresAsNA()
 {
-    --t_comparedAsNA;
+    --t_missingAsNA;
 }
 
 namespace {
@@ -94,10 +94,10 @@ bool blankItemsOnly(const std::optional<TStatementGap> &Gap)
 
 } // namespace
 
-double ReadOfPeriod(int P, const std::function<double()> &Read)
+double ReadTableFigure(const std::function<double()> &Read)
 {
     TStatementGapGuard *active = TStatementGapGuard::Active();
-    if (t_comparedAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
+    if (t_missingAsNA == 0 || !active || active->How() != TStatementGapGuard::Mode::Throw)
         return Read();
     std::optional<TStatementGap> met;
     double value = 0;
@@ -111,11 +111,7 @@ double ReadOfPeriod(int P, const std::function<double()> &Read)
             return value;
         met = blankItemsOnly(record.FirstGap()) ? record.LastGap() : record.FirstGap();
     }
-    // The analysis period without a statement or a total leaves the table out: read again under
-    // the report's guard, which throws.
-    if (P == 0 && !blankItemsOnly(met))
-        return Read();
-    t_comparedGaps << *met;
+    t_missingGaps << *met;
     return std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -131,7 +127,7 @@ double ReadCellFigure(const std::function<double()> &Read, const TStatementGapGu
         met = record.FirstGap();
     }
     if (report && report->How() == TStatementGapGuard::Mode::Throw)
-        t_comparedGaps << *met;
+        t_missingGaps << *met;
     return std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -149,8 +145,8 @@ std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisCo
     for (int i = 0; i <= std::min(Context.ComparePeriodCount, 10); ++i) {
         const QString &year = Context.PeriodYears[size_t(i)];
         const QString &column = Context.PeriodColumns[size_t(i)];
-        double value = ReadOfPeriod(i, [&] { return AverageBalance(company, year, column, Code, Context); });
-        if (t_comparedAsNA > 0 && !std::isnan(value)) {
+        double value = ReadTableFigure([&] { return AverageBalance(company, year, column, Code, Context); });
+        if (t_missingAsNA > 0 && !std::isnan(value)) {
             Str_DateAndField opening;
             {
                 const TUnguardedReads found; // as the average finds it
@@ -165,15 +161,15 @@ std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisCo
     return out;
 }
 
-int ComparedPeriodGapCount()
+int MissingFigureGapCount()
 {
-    return int(t_comparedGaps.size());
+    return int(t_missingGaps.size());
 }
 
-QList<TStatementGap> TakeComparedPeriodGaps(int From)
+QList<TStatementGap> TakeMissingFigureGaps(int From)
 {
-    const QList<TStatementGap> taken = t_comparedGaps.mid(From);
-    t_comparedGaps.resize(std::min<qsizetype>(From, t_comparedGaps.size()));
+    const QList<TStatementGap> taken = t_missingGaps.mid(From);
+    t_missingGaps.resize(std::min<qsizetype>(From, t_missingGaps.size()));
     return taken;
 }
 
@@ -182,7 +178,7 @@ QList<double> ReadItem(const QString &Table, const QString &Code, int Periods, T
 {
     QList<double> values;
     for (int p = 0; p < Periods; ++p)
-        values << ReadOfPeriod(p, [&] { return PeriodValue(Table, p, Code, Context, Company); });
+        values << ReadTableFigure([&] { return PeriodValue(Table, p, Code, Context, Company); });
     return values;
 }
 
@@ -204,7 +200,7 @@ QList<double> ReadPatternSum(const QString &Table, const QStringList &Patterns, 
     Context.CurTableName = Table;
     QList<double> values;
     for (int p = 0; p < Periods; ++p)
-        values << ReadOfPeriod(p, [&] {
+        values << ReadTableFigure([&] {
             return SumItemValues(Table, Context.PeriodYears[size_t(p)], Context.CurCorpCode,
                                  Context.PeriodColumns[size_t(p)], Patterns, Count);
         });
@@ -382,26 +378,68 @@ TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> 
 
 namespace {
 
-// The page's writer, the Word writer and the run's writer offer the same three table operations.
+// The rows with a cell over a figure the database does not hold: they stay, N/A, where a row that
+// reads as no value goes, so that a missing figure never passes for an item of 0.
+QList<int> rowsMissingFigures(const dataset::DataSet &Data)
+{
+    QList<int> rows;
+    for (int r = 0; r < Data.rowCount(); ++r)
+        for (int c = 1; c < Data.fieldCount(); ++c)
+            if (Data.textView(r, c) == u"N/A") {
+                rows << r;
+                break;
+            }
+    return rows;
+}
+
+// A table whose every cell reads N/A or "-": it tells nothing but that its figures are missing,
+// which the part that wrote it says in its line.
+bool withoutAnyFigure(const dataset::DataSet &Data)
+{
+    bool missing = false;
+    for (int r = 0; r < Data.rowCount(); ++r)
+        for (int c = 1; c < Data.fieldCount(); ++c) {
+            const QStringView cell = Data.textView(r, c);
+            if (cell != u"N/A" && cell != NoRateMark)
+                return false;
+            missing = missing || cell == u"N/A";
+        }
+    return missing;
+}
+
+// The page's writer and the Word writer offer the same three table operations.
 template <class Writer>
 void writeTo(Writer &Out, const TExhibitTable &Table)
 {
     const QString sortField = QStringLiteral("1");
+    const QList<int> kept = rowsMissingFigures(Table.Data);
     switch (Table.Kind) {
     case TExhibitTableKind::Growth:
-        Out.AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        Out.AddGroupedTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField, kept);
         break;
     case TExhibitTableKind::Structure:
-        Out.AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField);
+        Out.AddGroupedKeyTable(Table.Title, Table.Headers, Table.SubHeaders, Table.Data, sortField, kept);
         break;
-    case TExhibitTableKind::Indicator: Out.AddTable(Table.Title, Table.Headers, Table.Data, sortField); break;
+    case TExhibitTableKind::Indicator: Out.AddTable(Table.Title, Table.Headers, Table.Data, sortField, kept); break;
     }
+}
+
+TReportWriter::TTableForm formOf(TExhibitTableKind Kind)
+{
+    switch (Kind) {
+    case TExhibitTableKind::Growth: return TReportWriter::TTableForm::Grouped;
+    case TExhibitTableKind::Structure: return TReportWriter::TTableForm::GroupedKey;
+    case TExhibitTableKind::Indicator: break;
+    }
+    return TReportWriter::TTableForm::Plain;
 }
 
 } // namespace
 
 void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
 {
+    if (withoutAnyFigure(Table.Data))
+        return;
     if (Output.ReportToHtml) {
         if (Output.HtmlWriter)
             writeTo(*Output.HtmlWriter, Table);
@@ -412,8 +450,11 @@ void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output)
 
 void WriteExhibitTable(const TExhibitTable &Table)
 {
+    if (withoutAnyFigure(Table.Data))
+        return;
     if (TReportWriter *writer = activeReportWriter())
-        writeTo(*writer, Table);
+        writer->AddTableKeeping(formOf(Table.Kind), Table.Title, Table.Headers, Table.SubHeaders, Table.Data,
+                                QStringLiteral("1"), rowsMissingFigures(Table.Data));
     else
         WriteExhibitTable(Table, reportOutput());
 }

@@ -57,37 +57,37 @@ int PeriodsRead(TExhibitTableKind Kind, const TAnalysisContext &Context = analys
 // Periods shown: 0..min(ComparePeriodCount, 2), at least 0 and 1.
 int PeriodsShown(const TAnalysisContext &Context = analysisContext());
 
-// While one lives on its thread (a report's table being computed), a read of a compared period
-// (index ≥ 1) through ReadItem, ReadItemLeavingBlanks, ReadPatternSum or ReadOfPeriod that meets a
-// figure the database does not hold gives NaN instead of leaving the table out: the cell, and every
-// total, share, change or rate over it, reads N/A beside the analysis period's figures. A read of
-// the analysis period meets the gap as any read does. Outside a report it changes nothing.
-class TComparedPeriodsAsNA {
+// While one lives on its thread (a report's table being computed), a read through ReadItem,
+// ReadItemLeavingBlanks, ReadPatternSum or ReadTableFigure that meets a figure the database does
+// not hold, in the analysis period as in a compared one, gives NaN instead of leaving the table
+// out: the cell, and every total, share, change or rate over it, reads N/A beside the figures the
+// table has, and the part that wrote it says once what is missing. Outside a report it changes
+// nothing.
+class TMissingFiguresAsNA {
 public:
-    TComparedPeriodsAsNA();
-    ~TComparedPeriodsAsNA();
-    TComparedPeriodsAsNA(const TComparedPeriodsAsNA &) = delete;
-    TComparedPeriodsAsNA &operator=(const TComparedPeriodsAsNA &) = delete;
+    TMissingFiguresAsNA();
+    ~TMissingFiguresAsNA();
+    TMissingFiguresAsNA(const TMissingFiguresAsNA &) = delete;
+    TMissingFiguresAsNA &operator=(const TMissingFiguresAsNA &) = delete;
 };
 
-// Read, a read of period P's figures for a table, under the rule of TComparedPeriodsAsNA.
-double ReadOfPeriod(int P, const std::function<double()> &Read);
+// Read, a read of one period's figures for a table, under the rule of TMissingFiguresAsNA.
+double ReadTableFigure(const std::function<double()> &Read);
 
 // Read, a read of one cell's figures by a table that finds its own periods (the key-data tables),
 // under a recording guard of its own that asks Find of every period it reads: NaN where it meets a
 // figure the database does not hold. Inside a report the gap is the cell's alone, and the part that
-// wrote the table says what it lacks after it, as for a compared period's cell.
+// wrote the table says what it lacks after it, as under TMissingFiguresAsNA.
 double ReadCellFigure(const std::function<double()> &Read, const TStatementGapGuard::Finder &Find);
 
-// AverageBalances (slots 0..ComparePeriodCount) under the rule of TComparedPeriodsAsNA: a compared
-// period whose average needs a figure the database does not hold, at its end or at its opening,
-// reads NaN.
+// AverageBalances (slots 0..ComparePeriodCount) under the rule of TMissingFiguresAsNA: a period
+// whose average needs a figure the database does not hold, at its end or at its opening, reads NaN.
 std::array<double, 11> AverageBalancesOfPeriods(const QString &Code, TAnalysisContext &Context);
 
-// The gaps that gave a compared period's cell N/A on this thread so far: their count, and those
-// from index From on, which are dropped then (the part that wrote the cells says what they lack).
-int ComparedPeriodGapCount();
-QList<TStatementGap> TakeComparedPeriodGaps(int From);
+// The gaps that gave a table's cell N/A on this thread so far: their count, and those from index
+// From on, which are dropped then (the part that wrote the cells says what they lack).
+int MissingFigureGapCount();
+QList<TStatementGap> TakeMissingFigureGaps(int From);
 
 // The value of an item in periods 0..Periods−1 of Table for Company (CurCorpCode when empty).
 QList<double> ReadItem(const QString &Table, const QString &Code, int Periods,
@@ -143,7 +143,8 @@ TExhibitTable IndicatorTextTable(const QString &Title, const QList<QStringList> 
                                  const TAnalysisContext &Context = analysisContext());
 
 // Hands the table to Output's writer: the page's when ReportToHtml, else the Word writer's; rows
-// keep their order (SortField "1"). Nothing without a writer.
+// keep their order (SortField "1"), and a row with a cell over a missing figure (N/A) stays. Nothing
+// without a writer, nor for a table none of whose cells holds a figure (all N/A or "-").
 void WriteExhibitTable(const TExhibitTable &Table, TReportOutput &Output);
 // The same to the writer of the running report (activeReportWriter), so the table takes its place
 // among the headings, paragraphs and pictures the run writes; outside a run to reportOutput()'s.

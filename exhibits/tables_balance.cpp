@@ -63,7 +63,7 @@ TExhibitTable growthWithPercentThirdRate(const QString &Title, const QList<TTabl
 
 std::optional<TExhibitTable> MakeAssetStructureTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -84,7 +84,7 @@ void BuildAssetStructureTable()
 
 std::optional<TExhibitTable> MakeCurrentAssetStructureTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kCurrentAssetStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -108,7 +108,7 @@ void BuildCurrentAssetStructureTable()
 
 std::optional<TExhibitTable> MakeMainAssetChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kMainAssetChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
@@ -130,7 +130,7 @@ void BuildMainAssetChangeTable()
 
 std::optional<TExhibitTable> MakeLiabilityEquityStructureTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kLiabilityEquityStructureCode, Context))
         return std::nullopt;
     const BalanceReader item = structureReader(Context);
@@ -152,7 +152,7 @@ void BuildLiabilityEquityStructureTable()
 
 std::optional<TExhibitTable> MakeLiabilityChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kLiabilityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);
@@ -174,7 +174,7 @@ void BuildLiabilityChangeTable()
 
 std::optional<TExhibitTable> MakeEquityChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kEquityChangeCode, Context))
         return std::nullopt;
     const BalanceReader item = growthReader(Context);

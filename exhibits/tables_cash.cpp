@@ -35,7 +35,7 @@ struct PeriodReader {
 private:
     double read(const QString &Table, const char *Code) const
     {
-        return ReadOfPeriod(Period, [&] { return PeriodValue(Table, Period, QString::fromLatin1(Code), Context); });
+        return ReadTableFigure([&] { return PeriodValue(Table, Period, QString::fromLatin1(Code), Context); });
     }
 };
 
@@ -133,10 +133,10 @@ BalanceChanges balanceChanges(TAnalysisContext &Context, int P)
     const auto change = [&](const char *Code, double *Before) {
         const QString code = QString::fromLatin1(Code);
         const double now =
-            ReadOfPeriod(P, [&] { return GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context); });
+            ReadTableFigure([&] { return GetItemValue(kBalanceSheet, year, Context.CurCorpCode, code, column, Context); });
         // A kind without a period before reads as a missing balance sheet.
         const double before =
-            prior.Field.isEmpty() ? 0.0 : ReadOfPeriod(P, [&] {
+            prior.Field.isEmpty() ? 0.0 : ReadTableFigure([&] {
                 return GetItemValue(kBalanceSheet, prior.Date, Context.CurCorpCode, code, prior.Field, Context);
             });
         if (Before)
@@ -177,7 +177,7 @@ TDebtRepayment DebtRepaymentOf(int Period, TAnalysisContext &Context)
 
 std::optional<TExhibitTable> MakeNetCashFlowChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kNetCashFlowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -207,7 +207,7 @@ void BuildNetCashFlowChangeTable()
 
 std::optional<TExhibitTable> MakeCashInflowStructureTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kCashInflowCode, Context))
         return std::nullopt;
     const QString table = CashFlowTable(Context);
@@ -250,7 +250,7 @@ void BuildCashInflowStructureTable()
 std::optional<TExhibitTable> MakeCashSolvencyTable(TAnalysisContext &Context)
 {
     Context.SetPeriodsPerYearFromWord();
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kCashSolvencyCode, Context) || !firstComparisonHasOperatingCash(Context))
         return std::nullopt;
     const std::optional<QList<TTableRow>> rows = indicatorRows(cashSolvencyNames(), cashSolvency, Context);
@@ -293,7 +293,7 @@ void CollectCashSolvencyIndicators()
 
 std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kCashProfitabilityCode, Context))
         return std::nullopt;
     const QStringList names{QStringLiteral("销售现金收益率"), QStringLiteral("资产现金报酬率"),
@@ -323,7 +323,7 @@ void BuildCashProfitabilityTable()
 
 std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kCashManagementCode, Context))
         return std::nullopt;
     // Without net profit in the cash-flow supplement a period has no statement to speak of.

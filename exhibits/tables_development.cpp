@@ -12,7 +12,7 @@ namespace {
 
 std::optional<TExhibitTable> MakeDevelopmentTrendTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(24, Context))
         return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -34,7 +34,7 @@ void BuildDevelopmentTrendTable()
 
 std::optional<TExhibitTable> MakeDevelopmentCapabilityTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     const int shown = PeriodsShown(Context);
     // Periods shown and the one the oldest shown growth compares with, when it exists.
     const int periods = std::min(PeriodsRead(TExhibitTableKind::Growth, Context), shown + 1);

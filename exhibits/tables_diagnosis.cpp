@@ -88,8 +88,9 @@ std::optional<ChartedTable> itemGrowth(const QStringList &ItemCodes, TAnalysisCo
     out.Values.resize(shown);
     for (const QString &code : ItemCodes) {
         out.Names << itemName(code);
+        // In a report a compared period without the figure reads N/A beside the analysis period's.
         for (int p = 0; p < shown; ++p)
-            out.Values[p] << PeriodValue(statementOf(code, Context), p, code, Context);
+            out.Values[p] << ReadTableFigure([&] { return PeriodValue(statementOf(code, Context), p, code, Context); });
     }
 
     TExhibitTable &table = out.Table;

@@ -42,7 +42,7 @@ QList<TTableRow> costRows(const IncomeReader &Item, const QList<double> &Selling
 
 std::optional<TExhibitTable> MakeProfitChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kProfitChangeCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Growth, Context)};
@@ -63,7 +63,7 @@ void BuildProfitChangeTable()
 
 std::optional<TExhibitTable> MakeCostStructureTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kCostStructureCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};
@@ -79,7 +79,7 @@ void BuildCostStructureTable()
 
 std::optional<TExhibitTable> MakeCostToRevenueTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableWithComparison(kCostToRevenueCode, Context))
         return std::nullopt;
     const IncomeReader item{Context, IncomeTable(Context), PeriodsRead(TExhibitTableKind::Structure, Context)};

@@ -50,7 +50,8 @@ struct TRiskIndicators {
     double FinancialRisk = 0;
 };
 
-// The four indicators of one period; std::nullopt when a divisor is zero.
+// The four indicators of one period; std::nullopt when a divisor is zero. A figure the database
+// does not hold (NaN) leaves the indicators over it without one, the others are computed.
 std::optional<TRiskIndicators> riskIndicators(double S, double P, double FE, double R,
                                               const std::array<double, 5> &Costs, const TCostShares &Shares,
                                               double Debt, double Equity)
@@ -79,7 +80,7 @@ std::optional<TRiskIndicators> riskIndicators(double S, double P, double FE, dou
         out.FinancialRisk = (Debt / Equity + 1.0) * (1.0 - interest / (P + interest));
     }
     for (double v : {out.BreakEven, out.SafetyRate, out.OperatingRisk, out.FinancialRisk})
-        if (!std::isfinite(v))
+        if (std::isinf(v))
             return std::nullopt;
     return out;
 }
@@ -88,7 +89,7 @@ std::optional<TRiskIndicators> riskIndicators(double S, double P, double FE, dou
 
 std::optional<TExhibitTable> MakeWorkingCapitalChangeTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(20, Context))
         return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -114,7 +115,7 @@ void BuildWorkingCapitalChangeTable()
 // liabilities' rest reads, is not held.
 std::optional<TExhibitTable> MakeOperatingAssetTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(21, Context))
         return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -145,7 +146,7 @@ std::optional<TExhibitTable> MakeOperatingAssetTable(TAnalysisContext &Context)
 
 std::optional<TExhibitTable> MakeOperatingLiabilityTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(21, Context))
         return std::nullopt;
     const int periods = PeriodsRead(TExhibitTableKind::Growth, Context);
@@ -189,7 +190,7 @@ void BuildOperatingLiabilityTable()
 
 std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(22, Context))
         return std::nullopt;
     // The shown periods and the one their last rate compares with; older ones play no part.
@@ -208,17 +209,6 @@ std::optional<TExhibitTable> MakeOperatingRiskTable(TAnalysisContext &Context)
                           {QStringLiteral("经营风险系数"), {}},
                           {QStringLiteral("财务风险系数"), {}}};
     for (int p = 0; p < periods; ++p) {
-        // A compared period without a figure the indicators read has none of them.
-        bool absent = false;
-        for (const TItemValues *items : {&income, &balance})
-            for (const char *code : {"401003", "430100", "414593", "401504", "401505", "414502", "414506", "450000",
-                                     "220100", "211001", "213001", "223001", "223002", "320100"})
-                absent = absent || std::isnan(ValueAt((*items)[code], p));
-        if (absent) {
-            for (TTableRow &row : rows)
-                row.Values << std::numeric_limits<double>::quiet_NaN();
-            continue;
-        }
         const std::array<double, 5> costs{ValueAt(income["401504"], p), ValueAt(income["401505"], p),
                                           ValueAt(income["414502"], p), ValueAt(income["414593"], p),
                                           ValueAt(income["414506"], p)};

@@ -78,7 +78,7 @@ TRatioRows solvencyRows(TAnalysisContext &Context)
         const double i = interest[p] < kInterestFloor ? finance[p] : interest[p];
         out.Rows[0].Values << current[p] / currentDebt[p];
         out.Rows[1].Values << (current[p] - inventory[p] - prepaid[p]) / currentDebt[p];
-        // A compared period without the interest or the profit has no cover (NaN), not one of 0.
+        // A period without the interest or the profit has no cover (NaN), not one of 0.
         out.Rows[2].Values << (std::isnan(i) || std::isnan(profit[p]) ? std::numeric_limits<double>::quiet_NaN()
                                : i > kCoverFloor                    ? (profit[p] + i) / i
                                                                     : 0.0);
@@ -224,7 +224,7 @@ void clearCollected(const TAnalysisContext &Context, TExhibitBuffer &Buffer)
 
 std::optional<TExhibitTable> MakeSolvencyTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kSolvencyGate, Context))
         return std::nullopt;
     const TRatioRows rows = solvencyRows(Context);
@@ -248,7 +248,7 @@ void CollectSolvencyIndicators(TAnalysisContext &Context, TExhibitBuffer &Buffer
 
 std::optional<TExhibitTable> MakeProfitabilityTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kProfitabilityGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("盈利能力指标表(%)"), profitabilityRows(Context), Context);
@@ -271,7 +271,7 @@ void CollectProfitabilityIndicators(TAnalysisContext &Context, TExhibitBuffer &B
 
 std::optional<TExhibitTable> MakeAssetTurnoverTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kAssetTurnoverGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("资产周转速度表 单位(天)"), assetTurnoverRows(Context), Context);
@@ -294,7 +294,7 @@ void CollectAssetTurnoverIndicators(TAnalysisContext &Context, TExhibitBuffer &B
 
 std::optional<TExhibitTable> MakeOperatingCapabilityTable(TAnalysisContext &Context)
 {
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kOperatingCapabilityGate, Context))
         return std::nullopt;
     return completeTable(QStringLiteral("营运能力指标表 单位(天)"), operatingCapabilityRows(Context), Context);

@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "appserver/schema_def.h"
 #include "shell/data_module.h"
 
@@ -102,8 +103,13 @@ QString NextAnalysisObjectCode(const QString &LastCode)
     return QString::number(StrToIntDelphi(last) + 1);
 }
 
-QString InsertAnalysisObject(const TAnalysisObject &Row)
+QString InsertAnalysisObject(const TAnalysisObject &Typed)
 {
+    TAnalysisObject Row = Typed;
+    Row.Name = appserver::StorableName(Typed.Name, QStringLiteral("db_ZiDingYiZT"), QStringLiteral("fd_name"),
+                                       QStringLiteral("分析对象名"));
+    Row.ModuleName = appserver::StorableName(Typed.ModuleName, QStringLiteral("db_ZiDingYiZT"), QStringLiteral("Fd_modleName"),
+                                             QStringLiteral("分析模块名"));
     appserver::Database &db = appserver::AppServer::database();
     for (int attempt = 0;; ++attempt) {
         QString code;

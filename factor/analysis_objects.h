@@ -43,8 +43,9 @@ QString NextAnalysisObjectCode(const QString &LastCode);
 
 // Stores a new object under the next free code, which it returns (Row.Code is ignored).
 // Allocation and insert are one unit of work; when another desktop took the same code meanwhile,
-// the next one is tried.
-QString InsertAnalysisObject(const TAnalysisObject &Row);
+// the next one is tried. Its name and model name pass the rule of every stored name first (else
+// appserver::NameRefused, nothing written).
+QString InsertAnalysisObject(const TAnalysisObject &Typed);
 
 // The type of a new object: mode 1 "10", mode 2 "20"; mode 3 "3" and the subject type (0..5),
 // days (1) and times (2) becoming 8 and 9 when the display formula holds "累计".

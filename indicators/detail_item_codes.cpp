@@ -2,6 +2,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 #include "shell/detail_tables.h"
 
@@ -205,6 +206,7 @@ QList<TAddedItem> AddDetailItem(int Table, const QString &Company, const QString
 {
     if (Table < 0 || Table >= DetailTableCount || ParentIndex >= Tree.size())
         throw std::invalid_argument("no such detail table or parent");
+    const QString name = appserver::StorableName(Name, DetailListTables[Table], QStringLiteral("fd_name"), QStringLiteral("项目名称"));
     if ((Table == RevenueDetailTable && !Choice.Revenue) || (Table == CostDetailTable && !Choice.Cost))
         return {};
     const int level = ItemLevelDigit(ParentIndex >= 0 ? &Tree[ParentIndex].Key : nullptr);
@@ -217,16 +219,16 @@ QList<TAddedItem> AddDetailItem(int Table, const QString &Company, const QString
     db.lockTables(locked);
 
     const bool five = fiveDigitTable(Table);
-    const QString code = catalogueCode(DetailCatalogueKeys[Table], Name, level, five ? 10000 : 100000, SameNameWanted,
+    const QString code = catalogueCode(DetailCatalogueKeys[Table], name, level, five ? 10000 : 100000, SameNameWanted,
                                        Choice.Unit, Table == RevenueDetailTable);
     ItemAdder adder(Table, Company, Tree, Choice);
     QList<TAddedItem> out;
     if (Table == ProfitBreakdownTable)
-        out = adder.profitBreakdown(Name, ParentIndex, code);
+        out = adder.profitBreakdown(name, ParentIndex, code);
     else if (five)
-        out << adder.revenueOrCost(Name, ParentIndex, code);
+        out << adder.revenueOrCost(name, ParentIndex, code);
     else
-        out << adder.place(DetailListTables[Table], ParentIndex, code, Name, {DetailListTables[Table]});
+        out << adder.place(DetailListTables[Table], ParentIndex, code, name, {DetailListTables[Table]});
     tx.commit();
     return out;
 }

@@ -46,6 +46,6 @@ int ItemLevelDigit(const QString *ParentKey);
 // than the largest Fd_selfID of the table over all companies (of both tables for a mirrored item).
 // Everything is read and written in one transaction that holds off other writers. Returns the
 // nodes made, in the order to add them; none for the revenue table without 收入 or the cost table
-// without 成本.
+// without 成本. Name passes the rule of every stored name first (else appserver::NameRefused).
 QList<TAddedItem> AddDetailItem(int Table, const QString &Company, const QString &Name, int ParentIndex,
                                 const QList<TDetailItemNode> &Tree, const TAddItemChoice &Choice, bool SameNameWanted);

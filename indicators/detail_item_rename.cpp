@@ -2,6 +2,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 #include "shell/detail_tables.h"
 
@@ -66,6 +67,8 @@ TRenameStart RenameStart(const TRenameItem &Item)
 
 TRenameResult RenameDetailItem(const TRenameItem &Item, const QString &Company, const TRenameChoice &Choice)
 {
+    const QString typed = appserver::StorableName(Choice.Typed, DetailListTables[Item.Table], QStringLiteral("fd_name"),
+                                                  QStringLiteral("项目名称"));
     const QString unit = Choice.HasUnit ? (Choice.UnitText.trimmed().isEmpty() ? QStringLiteral("￥") : Choice.UnitText.trimmed())
                                         : QString();
     const bool lettered = IsLetteredItem(Item.Table, Item.Key);
@@ -73,15 +76,15 @@ TRenameResult RenameDetailItem(const TRenameItem &Item, const QString &Company, 
     const QString otherSuffix = suffix == u"收入" ? QStringLiteral("成本") : QStringLiteral("收入");
 
     TRenameResult result;
-    result.NewName = suffix.isEmpty() ? Choice.Typed : Choice.Typed + suffix;
-    const QString mirrorName = suffix.isEmpty() ? Choice.Typed : Choice.Typed + otherSuffix;
+    result.NewName = suffix.isEmpty() ? typed : typed + suffix;
+    const QString mirrorName = suffix.isEmpty() ? typed : typed + otherSuffix;
     const QString &ownTable = DetailListTables[Item.Table];
     const QString code = ItemCatalogueCode(Item.Table, Item.Key);
 
     appserver::Transaction tx(appserver::AppServer::database());
     if (!lettered) {
-        renameRows(ownTable, Company, Item.Key, Choice.Typed);
-        renameCatalogue(Item.Table, code, Item.Table == ProfitBreakdownTable ? Choice.Typed.trimmed() : Choice.Typed, unit);
+        renameRows(ownTable, Company, Item.Key, typed);
+        renameCatalogue(Item.Table, code, typed, unit);
         tx.commit();
         return result;
     }
@@ -93,14 +96,14 @@ TRenameResult RenameDetailItem(const TRenameItem &Item, const QString &Company, 
             result.MirrorKey = mirrorKey;
             result.MirrorName = mirrorName;
         }
-        renameCatalogue(Item.Table, code, Choice.Typed, unit);
+        renameCatalogue(Item.Table, code, typed, unit);
     } else if (Choice.Group) {
         // The mirror of a revenue or cost item lives in the other detail table.
         const QString mirrorTable = DetailListTables[Item.Table == RevenueDetailTable ? CostDetailTable : RevenueDetailTable];
         renameRows(mirrorTable, Company, mirrorKey, mirrorName);
         result.MirrorKey = mirrorKey;
         result.MirrorName = mirrorName;
-        renameCatalogue(Item.Table, code, Choice.Typed, unit);
+        renameCatalogue(Item.Table, code, typed, unit);
     }
     tx.commit();
     return result;

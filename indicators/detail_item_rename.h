@@ -49,5 +49,6 @@ QString ItemCatalogueCode(int Table, const QString &Key);
 TRenameStart RenameStart(const TRenameItem &Item);
 
 // Writes the change for the company in one transaction. The typed name, trimmed, must not be
-// empty (the caller refuses it).
+// empty (the caller refuses it); it passes the rule of every stored name (else
+// appserver::NameRefused, nothing written).
 TRenameResult RenameDetailItem(const TRenameItem &Item, const QString &Company, const TRenameChoice &Choice);

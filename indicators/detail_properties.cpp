@@ -2,6 +2,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 
 #include <functional>
@@ -33,13 +34,14 @@ QString insertProperty(const QString &OwnerTable, const QString &Company, const 
                        const std::function<QString(const QString &Code)> &FormulaOf, const QVariant &ShownFormula,
                        bool Money)
 {
+    const QString name = appserver::StorableName(Name, kPropertyTable, QStringLiteral("PropertyName"), QStringLiteral("属性名称"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     db.lockTables({kPropertyTable});
     const QString code = nextPropertyCode(OwnerTable, Company);
     Tdm::ExecSQL(QStringLiteral("insert into property (PropertyName, PropertyCode, OwerTable, Comcode, Flag, InhertProperty, "
                                 "InhertPropertyname, huobi) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {Name, code, OwnerTable, Company, Flag, FormulaOf(code), ShownFormula,
+                 {name, code, OwnerTable, Company, Flag, FormulaOf(code), ShownFormula,
                   Money ? QStringLiteral("1") : QStringLiteral("0")});
     tx.commit();
     return code;
@@ -103,8 +105,9 @@ QString AddDerivedProperty(const QString &OwnerTable, const QString &Company, co
 void RenameDetailProperty(const QString &OwnerTable, const QString &Company, const QString &Code, const QString &Name,
                           bool Money)
 {
+    const QString name = appserver::StorableName(Name, kPropertyTable, QStringLiteral("PropertyName"), QStringLiteral("属性名称"));
     Tdm::ExecSQL(QStringLiteral("update property set PropertyName = ?, huobi = ? where OwerTable = ? and Comcode = ? and PropertyCode = ?"),
-                 {Name, Money ? QStringLiteral("1") : QStringLiteral("0"), OwnerTable, Company, Code});
+                 {name, Money ? QStringLiteral("1") : QStringLiteral("0"), OwnerTable, Company, Code});
 }
 
 void DeleteDetailProperty(const QString &OwnerTable, const QString &Company, const QString &Code)

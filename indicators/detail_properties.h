@@ -22,7 +22,8 @@ QString PropertyToken(const QString &Code, const QString &ValueTable);
 // order; the default property is made first when there is none.
 QList<TDetailProperty> LoadDetailProperties(const QString &OwnerTable, const QString &ValueTable, const QString &Company);
 
-// A property whose values are entered; returns its code.
+// A property whose values are entered; returns its code. A name, added or renamed, passes the rule
+// of every stored name (else appserver::NameRefused, nothing written).
 QString AddEnteredProperty(const QString &OwnerTable, const QString &ValueTable, const QString &Company,
                            const QString &Name, bool Money);
 // A property computed by the coded formula; Shown is the formula as the user saw it.

@@ -3,6 +3,7 @@
 #include "analysis/delphi_format.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 #include "shell/detail_tables.h"
 
@@ -90,6 +91,10 @@ QString ShownPeriodMarker(const TOperandPeriod &Period)
 QString StoreUserIndicator(const QString &Formula, const QString &Shown, const QString &Units, const QString &Name,
                            bool Percent, int UserId)
 {
+    const QString shown = Shown.trimmed();
+    const QString typed = appserver::NameAsStored(Name);
+    const QString name = appserver::StorableName(typed.isEmpty() || typed == u"缺省" ? shown : Name, QStringLiteral("db_ZiDingY"),
+                                                 QStringLiteral("fd_name"), QStringLiteral("指标名称"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     db.lockTables({QStringLiteral("db_ZiDingY")});
@@ -97,8 +102,6 @@ QString StoreUserIndicator(const QString &Formula, const QString &Shown, const Q
     const QString greatest =
         last.rowCount() > 0 && !last.isNull(0, 0) && !last.asString(0, 0).isEmpty() ? last.asString(0, 0) : QStringLiteral("600001");
     const QString code = QString::number(qint64(StrToIntDelphi(greatest)) + 1);
-    const QString shown = Shown.trimmed();
-    const QString name = Name.trimmed().isEmpty() || Name.trimmed() == u"缺省" ? shown : Name.trimmed();
     Tdm::ExecSQL(QStringLiteral("insert into db_ZiDingY (fd_gongShi, fd_Code, fd_Namec, units, fd_name, fd_flag, userid) "
                                 "values (?, ?, ?, ?, ?, ?, ?)"),
                  {Formula.trimmed(), code, shown, Units.trimmed(), name, Percent ? QStringLiteral("1") : QStringLiteral("0"),

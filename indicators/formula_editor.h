@@ -45,7 +45,9 @@ QString ShownPeriodMarker(const TOperandPeriod &Period);
 
 // Stores a user-defined indicator under the next code (the greatest code plus 1, "600002" for an
 // empty table), read and used in one transaction that holds off other writers. A name left as
-// "缺省" (or empty) becomes the visible formula; flag "1" for 百分比, else "0". Returns the code.
+// "缺省" (or empty) becomes the visible formula; flag "1" for 百分比, else "0". The name passes the
+// rule of every stored name: one that cannot be stored throws appserver::NameRefused and nothing is
+// written. Returns the code.
 QString StoreUserIndicator(const QString &Formula, const QString &Shown, const QString &Units, const QString &Name,
                            bool Percent, int UserId);
 

@@ -3,6 +3,7 @@
 #include "analysis/report_periods.h"
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "budget/budget_report_items.h"
 #include "shell/data_module.h"
 
@@ -37,6 +38,8 @@ QString TemplateNodeType(const QString &ItemParams)
 
 QString SaveReportTemplate(const QString &Name, const QList<TComposerNode> &Nodes, int UserId)
 {
+    const QString name = appserver::StorableName(Name, QStringLiteral("db_itemdefine2"), QStringLiteral("itemtitle"),
+                                                 QStringLiteral("模板名称"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     db.lockTables({QStringLiteral("db_itemdefine2")});
@@ -47,7 +50,7 @@ QString SaveReportTemplate(const QString &Name, const QList<TComposerNode> &Node
         const TComposerNode &n = Nodes[i];
         Tdm::ExecSQL(QStringLiteral("insert into db_itemdefine2 (itemid, itemtitle, itemname, itemcode, itemtable, type, SelfId, "
                                     "ParentID, userid) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {itemId, Name, n.Caption, n.ItemParams, n.ItemKey, TemplateNodeType(n.ItemParams), i + 1, n.Parent + 1,
+                     {itemId, name, n.Caption, n.ItemParams, n.ItemKey, TemplateNodeType(n.ItemParams), i + 1, n.Parent + 1,
                       QString::number(UserId)});
     }
     tx.commit();

@@ -24,7 +24,8 @@ struct TComposerNode {
 QString TemplateNodeType(const QString &ItemParams);
 
 // Saves the nodes as a new template (itemid max + 1, "400001" for the first) in one transaction;
-// SelfId is the 1-based pre-order position, ParentID the parent's (0 at the top). Returns itemid.
+// SelfId is the 1-based pre-order position, ParentID the parent's (0 at the top). The name passes
+// the rule of every stored name (else appserver::NameRefused, nothing written). Returns itemid.
 QString SaveReportTemplate(const QString &Name, const QList<TComposerNode> &Nodes, int UserId);
 
 // The saved templates the user may see ("itemtitle" and itemid), newest first.

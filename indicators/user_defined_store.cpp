@@ -2,6 +2,7 @@
 
 #include "appserver/app_server.h"
 #include "appserver/database.h"
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 
 #include <QHash>
@@ -40,6 +41,8 @@ QString savedTableOf(TSavedKind Kind)
 TSavedCodes SaveChartDefinition(const QString &Name, const QString &ChartType, const QString &Bottom,
                                 const QList<TDesignerItem> &Items, int UserId)
 {
+    const QString name = appserver::StorableName(Name, QStringLiteral("db_chartdefine"), QStringLiteral("chartname"),
+                                                 QStringLiteral("图的名称"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     db.lockTables({QStringLiteral("db_chartdefine"), QStringLiteral("db_itemdefine")});
@@ -47,7 +50,7 @@ TSavedCodes SaveChartDefinition(const QString &Name, const QString &ChartType, c
     const TSavedCodes codes{nextSavedCode(largest.asString(0, 0), 1), nextSavedCode(largest.asString(0, 1), 1)};
     Tdm::ExecSQL(QStringLiteral("insert into db_chartdefine (Chartcode, chartname, title, itemid, charttype, bottom, userid) "
                                 "values (?, ?, ?, ?, ?, ?, ?)"),
-                 {codes.Code, Name, Name, codes.ItemId, ChartType, Bottom, QString::number(UserId)});
+                 {codes.Code, name, name, codes.ItemId, ChartType, Bottom, QString::number(UserId)});
     insertDefinitionItems(codes.ItemId, QStringLiteral("0"), Items, UserId);
     tx.commit();
     return codes;
@@ -56,6 +59,8 @@ TSavedCodes SaveChartDefinition(const QString &Name, const QString &ChartType, c
 TSavedCodes SaveTableDefinition(const QString &Name, const QString &ColumnType, const QList<TDesignerItem> &Items,
                                 int UserId)
 {
+    const QString name = appserver::StorableName(Name, QStringLiteral("db_tabledefine"), QStringLiteral("tablename"),
+                                                 QStringLiteral("表的名称"));
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);
     db.lockTables({QStringLiteral("db_tabledefine"), QStringLiteral("db_itemdefine")});
@@ -63,7 +68,7 @@ TSavedCodes SaveTableDefinition(const QString &Name, const QString &ColumnType, 
     const TSavedCodes codes{nextSavedCode(largest.asString(0, 0), 100001), nextSavedCode(largest.asString(0, 1), 100001)};
     Tdm::ExecSQL(QStringLiteral("insert into db_tabledefine (tablecode, tablename, title, itemid, Columntype, userid) "
                                 "values (?, ?, ?, ?, ?, ?)"),
-                 {codes.Code, Name, Name, codes.ItemId, ColumnType, QString::number(UserId)});
+                 {codes.Code, name, name, codes.ItemId, ColumnType, QString::number(UserId)});
     insertDefinitionItems(codes.ItemId, QStringLiteral("1"), Items, UserId);
     tx.commit();
     return codes;

@@ -17,7 +17,8 @@ struct TSavedCodes {
 };
 
 // Saves a chart and its items in one transaction, the next codes ("%.6d" of the largest plus 1)
-// taken inside it. ChartType "0", "1", "2"; Bottom "0" by period, "1" by item.
+// taken inside it. ChartType "0", "1", "2"; Bottom "0" by period, "1" by item. The name passes the
+// rule of every stored name (else appserver::NameRefused, nothing written), as a table's does.
 TSavedCodes SaveChartDefinition(const QString &Name, const QString &ChartType, const QString &Bottom,
                                 const QList<TDesignerItem> &Items, int UserId);
 // Saves a table and its rows likewise, codes from "100001".

@@ -14,20 +14,28 @@ long double at(const TParam &Values, int Index)
 
 } // namespace
 
-void WriteSalesCashCollection(const NarrativeSettings &Settings, const QStringList &Subjects,
-                              const QStringList &Labels, const TParam &Revenue, const TParam &SalesCash,
-                              const TParam &, const TParam &ChangeThresholds, QString &Text)
+void WriteSalesCashCollectionLevel(const NarrativeSettings &, const QStringList &Subjects, const QStringList &Labels,
+                                   long double Revenue, long double SalesCash, QString &Text)
+{
+    if (Revenue == 0)
+        return;
+    const long double r0 = SalesCash / Revenue;
+    const char *level = r0 > 0.95L  ? "销售活动回收现金的能力很强，销售含金量很高。"
+                        : r0 > 0.8L ? "销售活动回收现金的能力较强，销售含金量较高。"
+                        : r0 > 0.7L ? "销售活动回收现金的能力较弱，销售含金量较低。"
+                        : r0 > 0.5L ? "销售活动回收现金的能力很弱，销售含金量很低。"
+                                    : "销售活动回收现金的能力很差，销售含金量很差。";
+    Text = "从经营活动现金流入情况来看，" + Subjects.value(0) + LabelAt(Labels, 0) + QString::fromUtf8(level);
+}
+
+void WriteSalesCashCollectionChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Revenue,
+                                    const TParam &SalesCash, const TParam &ChangeThresholds, QString &Text)
 {
     const long double rev0 = at(Revenue, 0), rev1 = at(Revenue, 1);
     if (rev0 == 0 || rev1 == 0)
         return;
     const long double r0 = at(SalesCash, 0) / rev0, r1 = at(SalesCash, 1) / rev1;
     const QString l0 = LabelAt(Labels, 0);
-    const char *level = r0 > 0.95L  ? "销售活动回收现金的能力很强，销售含金量很高。"
-                        : r0 > 0.8L ? "销售活动回收现金的能力较强，销售含金量较高。"
-                        : r0 > 0.7L ? "销售活动回收现金的能力较弱，销售含金量较低。"
-                        : r0 > 0.5L ? "销售活动回收现金的能力很弱，销售含金量很低。"
-                                    : "销售活动回收现金的能力很差，销售含金量很差。";
     const long double d = r0 - r1;
     const long double t0 = at(ChangeThresholds, 0), t1 = at(ChangeThresholds, 1);
     const long double t2 = at(ChangeThresholds, 2), t3 = at(ChangeThresholds, 3);
@@ -45,24 +53,45 @@ void WriteSalesCashCollection(const NarrativeSettings &Settings, const QStringLi
         change = "与上期相比，" + l0 + "公司的销售收现没有发生多大变化。";
     QString ratioChange;
     DescribePercentChange(Settings, QStringLiteral("销售收现率"), Labels, {r0, r1}, ChangeThresholds, ratioChange);
-    Text = "从经营活动现金流入情况来看，" + Subjects.value(0) + l0 + QString::fromUtf8(level) + ratioChange + change;
+    Text = ratioChange + change;
 }
 
-void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QStringList &, const QStringList &Labels,
-                                const TParam &Revenue, const TParam &OperatingCash, const TParam &,
-                                const TParam &ChangeThresholds, QString &Text)
+void WriteSalesCashCollection(const NarrativeSettings &Settings, const QStringList &Subjects,
+                              const QStringList &Labels, const TParam &Revenue, const TParam &SalesCash,
+                              const TParam &, const TParam &ChangeThresholds, QString &Text)
 {
-    const long double rev0 = at(Revenue, 0), rev1 = at(Revenue, 1);
-    if (rev0 == 0 || rev1 == 0)
+    if (at(Revenue, 0) == 0 || at(Revenue, 1) == 0)
         return;
-    const long double cash0 = at(OperatingCash, 0), cash1 = at(OperatingCash, 1);
-    const long double g0 = cash0 / rev0, g1 = cash1 / rev1;
+    QString level, change;
+    WriteSalesCashCollectionLevel(Settings, Subjects, Labels, at(Revenue, 0), at(SalesCash, 0), level);
+    WriteSalesCashCollectionChange(Settings, Labels, Revenue, SalesCash, ChangeThresholds, change);
+    Text = level + change;
+}
+
+void WriteCashGenerationLevel(const NarrativeSettings &Settings, long double Revenue, long double OperatingCash,
+                              QString &Text)
+{
+    if (Revenue == 0)
+        return;
+    const long double g0 = OperatingCash / Revenue;
     const char *level = g0 >= 0.15L  ? "表明公司经营活动创造现金的能力很强，\"造血\"功能很强。"
                         : g0 > 0.05L  ? "表明公司经营活动创造现金的能力较强，\"造血\"功能较强。"
                         : g0 >= 0.02L ? "表明公司经营活动创造现金的能力较弱，\"造血\"功能较弱。"
                         : g0 > 0      ? "表明公司经营活动创造现金的能力很弱，\"造血\"功能很弱。"
                         : g0 < 0      ? "表明公司经营活动缺乏创造现金的能力，需要\"输血\"维持。"
                                       : "";
+    Text = "从经营活动现金净流量来看，在销售收入中，现金利润占销售收入的" + PercentText(g0 * 100, Settings.numbers) + "。"
+         + QString::fromUtf8(level);
+}
+
+void WriteCashGenerationChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Revenue,
+                               const TParam &OperatingCash, const TParam &ChangeThresholds, QString &Text)
+{
+    const long double rev0 = at(Revenue, 0), rev1 = at(Revenue, 1);
+    if (rev0 == 0 || rev1 == 0)
+        return;
+    const long double cash0 = at(OperatingCash, 0), cash1 = at(OperatingCash, 1);
+    const long double g0 = cash0 / rev0, g1 = cash1 / rev1;
     const long double d = g0 - g1;
     const long double t0 = at(ChangeThresholds, 0), t1 = at(ChangeThresholds, 1);
     const long double t2 = at(ChangeThresholds, 2), t3 = at(ChangeThresholds, 3);
@@ -81,8 +110,19 @@ void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QString
                           : "\"造血\"功能没发生多大变化。";
     QString ratioChange;
     DescribePercentChange(Settings, QStringLiteral("销售现金收益率"), Labels, {g0, g1}, ChangeThresholds, ratioChange);
-    Text = "从经营活动现金净流量来看，在销售收入中，现金利润占销售收入的" + PercentText(g0 * 100, Settings.numbers) + "。"
-         + QString::fromUtf8(level) + ratioChange + QString::fromUtf8(change);
+    Text = ratioChange + QString::fromUtf8(change);
+}
+
+void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QStringList &, const QStringList &Labels,
+                                const TParam &Revenue, const TParam &OperatingCash, const TParam &,
+                                const TParam &ChangeThresholds, QString &Text)
+{
+    if (at(Revenue, 0) == 0 || at(Revenue, 1) == 0)
+        return;
+    QString level, change;
+    WriteCashGenerationLevel(Settings, at(Revenue, 0), at(OperatingCash, 0), level);
+    WriteCashGenerationChange(Settings, Labels, Revenue, OperatingCash, ChangeThresholds, change);
+    Text = level + change;
 }
 
 void WriteAssetCashReturn(const NarrativeSettings &Settings, const QString &PeriodKind, const QStringList &,

@@ -26,6 +26,18 @@ void WriteCashGenerationAbility(const NarrativeSettings &Settings, const QString
                                 const QStringList &Labels, const TParam &Revenue, const TParam &OperatingCash,
                                 const TParam &LevelThresholds, const TParam &ChangeThresholds, QString &Text);
 
+// The two parts of each of the two texts above, which they run together: what the analysis period's
+// figures say (nothing when its revenue is 0), and the change against the period before (nothing
+// when a revenue is 0).
+void WriteSalesCashCollectionLevel(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
+                                   long double Revenue, long double SalesCash, QString &Text);
+void WriteSalesCashCollectionChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Revenue,
+                                    const TParam &SalesCash, const TParam &ChangeThresholds, QString &Text);
+void WriteCashGenerationLevel(const NarrativeSettings &Settings, long double Revenue, long double OperatingCash,
+                              QString &Text);
+void WriteCashGenerationChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Revenue,
+                               const TParam &OperatingCash, const TParam &ChangeThresholds, QString &Text);
+
 // PeriodKind: "年", "年中", "季" or "月"; the return is the period's own, in cumulative mode too;
 // Subjects are not read; TotalAssets 100100, NetCashFlow 600100, Thresholds "2031". Nothing when a
 // total assets value is 0 or the period kind is none of the four.

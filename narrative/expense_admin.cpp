@@ -171,36 +171,45 @@ QString lossVerdict(long double D, long double Op0, long double Op1, const Bound
 
 } // namespace
 
-void WriteAdminExpenseEfficiency(const NarrativeSettings &Settings, const QString &, const QStringList &Labels,
-                                 const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
-                                 const TParam &RevenueBands, const TParam &ProfitBands, QString &Text)
+QString AdminExpenseRatioChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &AE,
+                                const TParam &R, const TParam &RatioBands)
+{
+    const long double ratio0 = double(AE.value(0)) / double(R.value(0)), ratio1 = double(AE.value(1)) / double(R.value(1));
+    QString opening;
+    DescribePercentChange(Settings, QStringLiteral("管理费用占销售收入的比例"), Labels, {ratio0, ratio1}, RatioBands,
+                          opening);
+    return opening;
+}
+
+QString AdminExpenseVerdict(const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
+                            const TParam &RevenueBands, const TParam &ProfitBands)
 {
     const long double ae0 = double(AE.value(0)), ae1 = double(AE.value(1));
     const long double r0 = double(R.value(0)), r1 = double(R.value(1));
     const long double op0 = double(OP.value(0)), op1 = double(OP.value(1));
-    if (r0 == 0 || r1 == 0 || op1 == 0)
-        return;
     const long double g = (r0 - r1) / r1;
-    const long double ratio0 = ae0 / r0, ratio1 = ae1 / r1;
-    const long double d = ratio0 - ratio1;
+    const long double d = ae0 / r0 - ae1 / r1;
     const long double p = (op0 - op1) / op1;
-
-    QString opening;
-    DescribePercentChange(Settings, QStringLiteral("管理费用占销售收入的比例"), Labels, {ratio0, ratio1}, RatioBands,
-                          opening);
     const Bounds dBounds = BoundsOf(RatioBands);
-    if (op1 >= 0) {
-        const int revenueBand = BandOf(FiveStrict, g, BoundsOf(RevenueBands));
-        const int rb = revenueBand == 0 ? 0 : ratioBand(revenueBand, d, dBounds);
-        if (revenueBand != 0 && rb != 0) {
-            const Cell &cell = Matrix[revenueBand - 1][rb - 1];
-            const int pb = bandIn(cell.bands, cell.count, p, BoundsOf(ProfitBands));
-            if (pb != 0)
-                Text = QString::fromUtf8(cell.texts[pb - 1]);
-        }
-    } else {
-        Text = lossVerdict(d, op0, op1, dBounds);
-    }
-    Text = opening + Text;
+    if (op1 < 0)
+        return lossVerdict(d, op0, op1, dBounds);
+    const int revenueBand = BandOf(FiveStrict, g, BoundsOf(RevenueBands));
+    const int rb = revenueBand == 0 ? 0 : ratioBand(revenueBand, d, dBounds);
+    if (revenueBand == 0 || rb == 0)
+        return {};
+    const Cell &cell = Matrix[revenueBand - 1][rb - 1];
+    const int pb = bandIn(cell.bands, cell.count, p, BoundsOf(ProfitBands));
+    return pb != 0 ? QString::fromUtf8(cell.texts[pb - 1]) : QString();
+}
+
+void WriteAdminExpenseEfficiency(const NarrativeSettings &Settings, const QString &, const QStringList &Labels,
+                                 const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
+                                 const TParam &RevenueBands, const TParam &ProfitBands, QString &Text)
+{
+    if (double(R.value(0)) == 0 || double(R.value(1)) == 0 || double(OP.value(1)) == 0)
+        return;
+    const QString verdict = AdminExpenseVerdict(AE, R, OP, RatioBands, RevenueBands, ProfitBands);
+    // A verdict the matrix does not have leaves what Text held after the opening.
+    Text = AdminExpenseRatioChange(Settings, Labels, AE, R, RatioBands) + (verdict.isEmpty() ? Text : verdict);
     ApplyProblemMarker(Text, Settings.problemDiagnosisMode, ProblemMarkerForm::First);
 }

@@ -13,12 +13,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // AE administrative expenses, R revenue, OP operating profit; RatioBands of analysis code "2055"
 // (change of AE / R), RevenueBands "2000", ProfitBands "2056". Text: the ratio-change sentence of
 // DescribePercentChange followed by the verdict (or by what Text held when the matrix has none).
 void WriteAdminExpenseEfficiency(const NarrativeSettings &Settings, const QString &Subject, const QStringList &Labels,
                                  const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
                                  const TParam &RevenueBands, const TParam &ProfitBands, QString &Text);
+// Its two parts before the marker rule: the change of the ratio to revenue, which reads no profit,
+// and the verdict (empty where the matrix has none). Revenues and OP[1] not 0.
+QString AdminExpenseRatioChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &AE,
+                                const TParam &R, const TParam &RatioBands);
+QString AdminExpenseVerdict(const TParam &AE, const TParam &R, const TParam &OP, const TParam &RatioBands,
+                            const TParam &RevenueBands, const TParam &ProfitBands);
 
 // R revenue, SE selling expenses, OP operating profit; RevenueBands "2000", ExpenseBands "2011",
 // RatioBands "2056" (change of SE / R). Text: the analysis period's label and the verdict with the
@@ -27,3 +35,8 @@ void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QStr
                                    const QStringList &Labels, const TParam &R, const TParam &SE, const TParam &OP,
                                    const TParam &RevenueBands, const TParam &ExpenseBands, const TParam &RatioBands,
                                    QString &Text);
+// The same with the operating profit read only where the verdict weighs it (revenue falling).
+void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QString &Subject,
+                                   const QStringList &Labels, const TParam &R, const TParam &SE,
+                                   const std::function<TParam()> &OP, const TParam &RevenueBands,
+                                   const TParam &ExpenseBands, const TParam &RatioBands, QString &Text);

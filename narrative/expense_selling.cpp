@@ -1,5 +1,6 @@
 #include "narrative/expense_efficiency.h"
 
+#include "narrative/generator_support.h"
 #include "narrative/narrative_numbers.h"
 #include "narrative/problem_marker.h"
 #include "narrative/verdict_bands.h"
@@ -19,17 +20,18 @@ struct Verdict {
 };
 
 // Revenue band 4 and 5 cells that depend on how operating profit moved: OP falls / OP rises.
-Verdict byProfit(long double Op0, long double Op1, Verdict Falls, Verdict Rises)
+Verdict byProfit(LazyFigures &Op, Verdict Falls, Verdict Rises)
 {
-    if (Op0 < Op1)
+    if (Op.value(0) < Op.value(1))
         return Falls;
-    if (Op0 > Op1)
+    if (Op.value(0) > Op.value(1))
         return Rises;
     return {};
 }
 
 // Ratio: the three-way band of the ratio change; Ratio5: its five-band band (revenue 1, expense 1).
-Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, long double Op0, long double Op1)
+// The operating profit Op is read only by the cells that weigh it (revenue falling).
+Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, LazyFigures &Op)
 {
     switch (Revenue) {
     case 1:
@@ -100,15 +102,15 @@ Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, long dou
                 return {"@在销售费用下降的同时销售收入也呈下降趋势，下降了",
                         "，但收入下降快于投入，表明销售形势不太理想，销售策略应用不当，应当加以改进。"};
             if (Ratio == 2)
-                return byProfit(Op0, Op1, {opening, "，公司市场销售形势迅速恶化，应当采取措施，调整销售力量和战略。"},
+                return byProfit(Op, {opening, "，公司市场销售形势迅速恶化，应当采取措施，调整销售力量和战略。"},
                                 {opening, "，但公司的营业利润却不降反增，公司采取了紧缩成本费用支出、提高盈利水平的经营战略，并取得了一定成效，但要注意营业收入下降所带来的负面影响。"});
             if (Ratio == 3)
-                return byProfit(Op0, Op1, {opening, "，营业利润也随之下降，公司市场销售形势恶化，应当采取措施，调整销售力量和战略。"},
+                return byProfit(Op, {opening, "，营业利润也随之下降，公司市场销售形势恶化，应当采取措施，调整销售力量和战略。"},
                                 {opening, "，但营业利润却有所增长，公司销售活动的效率有所提高，要注意营业收入下降所带来的不利影响。"});
             return {};
         }
         default:
-            return byProfit(Op0, Op1,
+            return byProfit(Op,
                             {"@在销售费用大幅度下降的同时营业收入也有所下降，下降了", "，公司控制销售费用支出的政策并没有取得预期成效。"},
                             {"销售费用大幅度下降，营业收入也有所下降，下降了",
                              "，但公司的营业利润却不降反增，公司采取了紧缩成本费用支出、提高盈利水平的政策，并取得了一定成效，但要注意收入下降所带来的负面影响。"});
@@ -125,7 +127,7 @@ Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, long dou
             return {"@公司销售费用基本保持不变，但公司销售收入却出现了较大幅度的下降，下降了",
                     "，公司经营业务的市场形势恶化，应当采取措施，调整销售战略或产品结构。"};
         case 4:
-            return byProfit(Op0, Op1,
+            return byProfit(Op,
                             {"@在销售费用下降的同时营业收入却出现了更大幅度的下降，下降了",
                              "，并引起营业利润的下降，公司市场销售形势迅速恶化，应当采取措施，调整销售战略或销售力量。"},
                             {"公司销售费用下降，营业收入也同时大幅度下降，下降了",
@@ -134,19 +136,19 @@ Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, long dou
             if (Ratio == 1)
                 return {"@销售费用大幅度下降的同时营业收入也有较大幅度的下降，下降了", "，但收入下降快于投入下降，经营业务开展得不太理想。"};
             if (Ratio == 2)
-                return byProfit(Op0, Op1,
+                return byProfit(Op,
                                 {"@在销售费用大幅度下降的同时营业收入也出现了较大幅度的下降，下降了",
                                  "，公司市场销售形势迅速恶化，并引起盈利能力的下降，应当采取措施，调整销售力量和战略。"},
                                 {"在销售费用大幅度下降的同时营业收入也出现了较大幅度的下降，下降了",
                                  "，但公司的营业利润却没有下降，表明公司采取了紧缩成本费用支出、提高盈利水平的经营战略，并取得了明显成效。"});
-            if (Ratio == 3 && Op0 > 0 && Op1 > 0)
-                return byProfit(Op0, Op1,
+            if (Ratio == 3 && Op.value(0) > 0 && Op.value(1) > 0)
+                return byProfit(Op,
                                 {"@在销售费用大幅度下降的同时营业收入也出现了较大幅度的下降，下降了",
                                  "，营业利润也随之下降，公司市场销售形势迅速恶化，应当采取措施，调整销售力量和战略。"},
                                 {"在销售费用下降的同时营业收入也出现了较大幅度的下降，下降了",
                                  "，但营业利润却有所增长，公司销售活动的效率有所提高，但要注意营业收入下降所带来的不利影响。"});
-            if (Ratio == 3 && Op0 < 0 && Op1 < 0)
-                return byProfit(Op0, Op1,
+            if (Ratio == 3 && Op.value(0) < 0 && Op.value(1) < 0)
+                return byProfit(Op,
                                 {"@在销售费用下降的同时营业收入也出现了较大幅度的下降，下降了",
                                  "，营业亏损增长，公司市场销售形势迅速恶化，应当采取措施，调整销售力量和战略。"},
                                 {"在销售费用下降的同时营业收入也出现了较大幅度的下降，下降了",
@@ -158,10 +160,20 @@ Verdict sellingVerdict(int Revenue, int Expense, int Ratio, int Ratio5, long dou
 
 } // namespace
 
-void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QString &, const QStringList &Labels,
+void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QString &Subject, const QStringList &Labels,
                                    const TParam &R, const TParam &SE, const TParam &OP, const TParam &RevenueBands,
                                    const TParam &ExpenseBands, const TParam &RatioBands, QString &Text)
 {
+    WriteSellingExpenseEfficiency(Settings, Subject, Labels, R, SE, [&OP] { return OP; }, RevenueBands, ExpenseBands,
+                                  RatioBands, Text);
+}
+
+void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QString &, const QStringList &Labels,
+                                   const TParam &R, const TParam &SE, const std::function<TParam()> &OP,
+                                   const TParam &RevenueBands, const TParam &ExpenseBands, const TParam &RatioBands,
+                                   QString &Text)
+{
+    LazyFigures op(OP);
     const long double r0 = double(R.value(0)), r1 = double(R.value(1));
     const long double se0 = double(SE.value(0)), se1 = double(SE.value(1));
     if (r0 == 0 || r1 == 0 || se1 == 0)
@@ -177,8 +189,7 @@ void WriteSellingExpenseEfficiency(const NarrativeSettings &Settings, const QStr
     const Bounds D = BoundsOf(RatioBands);
     Verdict v;
     if (revenue != 0 && expense != 0)
-        v = sellingVerdict(revenue, expense, BandOf(ThreeStrict, d, D), BandOf(FiveStrict, d, D), double(OP.value(0)),
-                           double(OP.value(1)));
+        v = sellingVerdict(revenue, expense, BandOf(ThreeStrict, d, D), BandOf(FiveStrict, d, D), op);
     if (v.opening) {
         Text = QString::fromUtf8(v.opening);
         if (v.closing) {

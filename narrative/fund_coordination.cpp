@@ -1,5 +1,6 @@
 #include "narrative/fund_coordination.h"
 
+#include "narrative/generator_support.h"
 #include "narrative/narrative_numbers.h"
 #include "narrative/problem_marker.h"
 
@@ -27,8 +28,7 @@ struct Pair {
 };
 
 // Why the funds became plentiful (previous situation 3, current 2).
-QString plentyCauses(const Pair &f, const TParam &LongTermAssets, const TParam &LongTermLiabilities,
-                     const TParam &Profit)
+QString plentyCauses(const Pair &f, LazyFigures &LongTermAssets, LazyFigures &LongTermLiabilities, LazyFigures &Profit)
 {
     QString s;
     if (LongTermAssets.value(0) < LongTermAssets.value(1))
@@ -63,7 +63,7 @@ QString gapReason(const Pair &f, const QString &l0, const QString &l1)
 // From plentiful funds to a double gap (previous situation 2, current 6): the paragraph and the
 // causes that fit. A turn to loss names the loss and then revenue; a large loss that is no new one,
 // or else a fall of profit, follows; a rise of long-term assets is told in any case.
-QString surplusToShortage(const Pair &f, const TParam &Revenue, const TParam &LongTermAssets, const TParam &Profit)
+QString surplusToShortage(const Pair &f, LazyFigures &Revenue, LazyFigures &LongTermAssets, LazyFigures &Profit)
 {
     QString s = join({"@从两期", "的比较来看，企业经营活动由不需要资金转化为需要", f.abs(f.n0), "的资金，企业营运资本由",
                       f.abs(f.k1), "转为负", f.abs(f.k0), "，企业资金由过剩变为严重短缺，经营活动出现了严重的不协调。"});
@@ -182,13 +182,26 @@ void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QS
                                      const TParam &LongTermAssets, const TParam &LongTermLiabilities,
                                      const TParam &Profit, QString &Text)
 {
+    const auto given = [](const TParam &Values) { return [Values] { return Values; }; };
+    WriteFundCoordinationComparison(Settings, Subject, Labels, PaymentAbility, Need, WorkingCapital,
+                                    TFundCoordinationCauses{given(Revenue), given(LongTermAssets),
+                                                            given(LongTermLiabilities), given(Profit)},
+                                    Text);
+}
+
+void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QString &Subject,
+                                     const QStringList &Labels, const TParam &PaymentAbility, const TParam &Need,
+                                     const TParam &WorkingCapital, const TFundCoordinationCauses &Read, QString &Text)
+{
     Q_UNUSED(Subject);
     const Pair f{Settings.numbers,      PaymentAbility.value(0), PaymentAbility.value(1), Need.value(0),
                  Need.value(1),         WorkingCapital.value(0), WorkingCapital.value(1)};
     const int before = FundingSituation(f.pa1, f.n1, f.k1);
     const int now = FundingSituation(f.pa0, f.n0, f.k0);
     const QString l0 = LabelAt(Labels, 0), l1 = LabelAt(Labels, 1);
-    const bool revenueRose = Revenue.value(0) > Revenue.value(1);
+    LazyFigures Revenue(Read.Revenue), LongTermAssets(Read.LongTermAssets), LongTermLiabilities(Read.LongTermLiabilities),
+        Profit(Read.Profit);
+    const auto revenueRose = [&Revenue] { return Revenue.value(0) > Revenue.value(1); };
     const QString half = f.plain(std::fabs(f.n0 + f.n1) / 2);
 
     QString s;
@@ -236,9 +249,9 @@ void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QS
                   "调情况恶化，经营活动资金没有保证，企业出现了支付困难，由短期借款解决，这必将对企业活动的顺利开展带来不利影响。"});
         break;
     case 21:
-        s = join({revenueRose ? "两期" : "@两期", "比较来看，企业经营活动由不需要资金变为需要", f.abs(f.n0),
+        s = join({revenueRose() ? "两期" : "@两期", "比较来看，企业经营活动由不需要资金变为需要", f.abs(f.n0),
                   "的资金，但企业长期融资活动提供的营运资本能够满足企业经营活动的资金需求，",
-                  revenueRose ? "企业资金供求情况仍然是协调的。经营活动的资金需求是由经营业务的扩展所带来的，要注意企业的盈利水平是否同时提高。"
+                  revenueRose() ? "企业资金供求情况仍然是协调的。经营活动的资金需求是由经营业务的扩展所带来的，要注意企业的盈利水平是否同时提高。"
                               : "企业资金供求情况仍然是协调的。经营活动资金占用的增加并没有带来销售收入的增加，要注意分析资金占用增加的合理性。"});
         break;
     case 22:
@@ -259,7 +272,7 @@ void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QS
     case 25:
         s = join({"@从两期", "的比较来看，企业经营活动由不需要资金转化为需要", f.abs(f.n0),
                   "的资金，企业的营运资本所提供的资金还不能满足经营业务活动的对资金的需要，",
-                  revenueRose ? "导致企业资金紧张。经营活动的资金需求是由经营业务的扩展所带来的，要注意企业资金占用的合理性。"
+                  revenueRose() ? "导致企业资金紧张。经营活动的资金需求是由经营业务的扩展所带来的，要注意企业资金占用的合理性。"
                               : "导致企业资金紧张。经营活动占用资金的增加并没有带来销售收入的增加，要注意分析资金占用的合理性。"});
         break;
     case 26:

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Funding situation 1..6 of one period by the signs of PA, N and K; 0 when none fits (a zero
 // figure, for instance).
 int FundingSituation(long double PaymentAbility, long double Need, long double WorkingCapital);
@@ -39,3 +41,11 @@ void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QS
                                      const TParam &WorkingCapital, const TParam &Revenue,
                                      const TParam &LongTermAssets, const TParam &LongTermLiabilities,
                                      const TParam &Profit, QString &Text);
+// The same with the figures that explain some moves read only where the move's paragraph takes
+// them: a move that states none of them reads none.
+struct TFundCoordinationCauses {
+    std::function<TParam()> Revenue, LongTermAssets, LongTermLiabilities, Profit;
+};
+void WriteFundCoordinationComparison(const NarrativeSettings &Settings, const QString &Subject,
+                                     const QStringList &Labels, const TParam &PaymentAbility, const TParam &Need,
+                                     const TParam &WorkingCapital, const TFundCoordinationCauses &Causes, QString &Text);

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace narrative {
 
@@ -20,5 +22,22 @@ std::optional<long double> CumulativePeriodFactor(const QString &PeriodKind, int
 
 // Ratio × 100 rounded to two decimals, with FloatPattern and "%", trimmed (0.23406 → "23.41%").
 QString RoundedRatioPercent(long double Ratio, const NumberSettings &Numbers);
+
+// Figures of the periods read when a sentence first takes one: a branch of a text that does not
+// weigh them reads none (so that their absence takes no text with it).
+class LazyFigures {
+public:
+    explicit LazyFigures(std::function<TParam()> Read) : m_read(std::move(Read)) {}
+    long double value(int Index)
+    {
+        if (!m_values)
+            m_values = m_read();
+        return m_values->value(Index);
+    }
+
+private:
+    std::function<TParam()> m_read;
+    std::optional<TParam> m_values;
+};
 
 } // namespace narrative

@@ -91,7 +91,6 @@ void WriteProfitSourceReliability(const NarrativeSettings &Settings, const QStri
 {
     if (TotalProfit == 0 || Revenue == 0 || CostTotal == 0)
         return;
-    const NumberSettings &n = Settings.numbers;
     const long double T = TotalProfit, O = OperatingProfit, I = InvestmentIncome, N = NonRecurring;
     if (T > 0) {
         QString source;
@@ -115,13 +114,26 @@ void WriteProfitSourceReliability(const NarrativeSettings &Settings, const QStri
         if (!source.isEmpty())
             Text = source;
     }
+    Text += ProfitWithoutUntrueParts(Settings, TotalProfit, OperatingProfit, InvestmentIncome, NewReceivables, Revenue,
+                                     BusinessProfit, BadAssets, CostTotal);
+}
+
+QString ProfitWithoutUntrueParts(const NarrativeSettings &Settings, double TotalProfit, double OperatingProfit,
+                                 double InvestmentIncome, double NewReceivables, double Revenue, double BusinessProfit,
+                                 double BadAssets, double CostTotal)
+{
+    if (TotalProfit == 0 || Revenue == 0 || CostTotal == 0)
+        return {};
+    const NumberSettings &n = Settings.numbers;
+    const long double T = TotalProfit, O = OperatingProfit, I = InvestmentIncome;
     const long double r = (long double)NewReceivables / Revenue;
-    if (r > 0.05L && (long double)BadAssets / CostTotal > 0.02L) {
-        const long double untrue = (long double)NewReceivables * BusinessProfit / Revenue;
-        Text += "扣除营业利润中不实成分之后公司的实现利润为" + AmountText(T - untrue - BadAssets, n) + "。";
-        const long double withoutNonRecurring = O - untrue - BadAssets + I;
-        if (withoutNonRecurring < 0 && T > 0)
-            Text += "如果将非经常性收益从公司的实现利润中扣除，则扣除非经常性收益之后，公司的实现利润为"
-                  + AmountText(withoutNonRecurring, n) + "。";
-    }
+    if (r <= 0.05L || (long double)BadAssets / CostTotal <= 0.02L)
+        return {};
+    const long double untrue = (long double)NewReceivables * BusinessProfit / Revenue;
+    QString text = "扣除营业利润中不实成分之后公司的实现利润为" + AmountText(T - untrue - BadAssets, n) + "。";
+    const long double withoutNonRecurring = O - untrue - BadAssets + I;
+    if (withoutNonRecurring < 0 && T > 0)
+        text += "如果将非经常性收益从公司的实现利润中扣除，则扣除非经常性收益之后，公司的实现利润为"
+              + AmountText(withoutNonRecurring, n) + "。";
+    return text;
 }

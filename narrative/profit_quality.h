@@ -34,3 +34,7 @@ void WriteProfitSourceReliability(const NarrativeSettings &Settings, const QStri
                                   const QString &SourceName, double TotalProfit, double OperatingProfit,
                                   double InvestmentIncome, double NonRecurring, double NewReceivables, double Revenue,
                                   double BusinessProfit, double BadAssets, double CostTotal, QString &Text);
+// Its untrue-part sentences alone, which weigh the new receivables (empty where it appends none).
+QString ProfitWithoutUntrueParts(const NarrativeSettings &Settings, double TotalProfit, double OperatingProfit,
+                                 double InvestmentIncome, double NewReceivables, double Revenue, double BusinessProfit,
+                                 double BadAssets, double CostTotal);

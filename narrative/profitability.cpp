@@ -21,6 +21,35 @@ QString percentSentence(const NarrativeSettings &Settings, const char *Name, con
 
 } // namespace
 
+QString ProfitabilityReturns(const NarrativeSettings &Settings, const QString &Subject, const QString &Period,
+                             long double NetProfit, long double TotalProfit, long double OperatingProfit,
+                             long double Revenue, long double AverageEquity, long double CostTotal,
+                             long double AverageTotalAssets, long double InterestExpense)
+{
+    const NumberSettings &num = Settings.numbers;
+    // Every return is the period's own, the figure 盈利能力指标表 beside it shows, in every period kind.
+    return Subject + Period + "的营业利润率为" + RoundedRatioPercent(OperatingProfit / Revenue, num) + "，总资产报酬率为"
+         + RoundedRatioPercent((TotalProfit + InterestExpense) / AverageTotalAssets, num) + "，净资产收益率为"
+         + RoundedRatioPercent(NetProfit / AverageEquity, num) + "，成本费用利润率为"
+         + RoundedRatioPercent(TotalProfit / CostTotal, num) + "。";
+}
+
+QString ProfitabilityOfOperatingAssets(const NarrativeSettings &Settings, long double OperatingProfit,
+                                       long double LongTermInvestment, long double OperatingAssets,
+                                       long double InvestmentIncome)
+{
+    const NumberSettings &num = Settings.numbers;
+    QString t = "公司实际投入到企业自身经营业务的资产为" + AmountText(OperatingAssets, num) + "，" + "经营资产的收益率为"
+              + RoundedRatioPercent(OperatingProfit / OperatingAssets, num);
+    const QString investmentReturn =
+        LongTermInvestment != 0 ? RoundedRatioPercent(InvestmentIncome / LongTermInvestment, num) : QString();
+    if (LongTermInvestment != 0 && investmentReturn != QStringLiteral("0.00%"))
+        t += "，而对外投资的收益率为" + investmentReturn + "。";
+    else
+        t += "。";
+    return t;
+}
+
 void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString &PeriodKind, const QString &Subject,
                                const QString &Period, long double NetProfit, long double TotalProfit,
                                long double OperatingProfit, long double LongTermInvestment, long double Revenue,
@@ -31,21 +60,9 @@ void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString 
     Q_UNUSED(PeriodKind);
     if (Revenue == 0 || AverageTotalAssets == 0 || AverageEquity == 0 || CostTotal == 0 || OperatingAssets == 0)
         return;
-    const NumberSettings &num = Settings.numbers;
-    // Every return is the period's own, the figure 盈利能力指标表 beside it shows, in every period kind.
-    QString t = Subject + Period + "的营业利润率为" + RoundedRatioPercent(OperatingProfit / Revenue, num)
-              + "，总资产报酬率为" + RoundedRatioPercent((TotalProfit + InterestExpense) / AverageTotalAssets, num)
-              + "，净资产收益率为" + RoundedRatioPercent(NetProfit / AverageEquity, num) + "，成本费用利润率为"
-              + RoundedRatioPercent(TotalProfit / CostTotal, num) + "。" + "公司实际投入到企业自身经营业务的资产为"
-              + AmountText(OperatingAssets, num) + "，" + "经营资产的收益率为"
-              + RoundedRatioPercent(OperatingProfit / OperatingAssets, num);
-    const QString investmentReturn =
-        LongTermInvestment != 0 ? RoundedRatioPercent(InvestmentIncome / LongTermInvestment, num) : QString();
-    if (LongTermInvestment != 0 && investmentReturn != QStringLiteral("0.00%"))
-        t += "，而对外投资的收益率为" + investmentReturn + "。";
-    else
-        t += "。";
-    Text = t;
+    Text = ProfitabilityReturns(Settings, Subject, Period, NetProfit, TotalProfit, OperatingProfit, Revenue, AverageEquity,
+                                CostTotal, AverageTotalAssets, InterestExpense)
+         + ProfitabilityOfOperatingAssets(Settings, OperatingProfit, LongTermInvestment, OperatingAssets, InvestmentIncome);
 }
 
 void WriteReturnOnEquityChange(const NarrativeSettings &Settings, const QString &PeriodKind, const QString &Subject,
@@ -107,6 +124,34 @@ void WriteCostProfitRatioChange(const NarrativeSettings &Settings, const QString
     Text = t;
 }
 
+QString OperatingAssetsReturnChange(const NarrativeSettings &Settings, const QStringList &Subjects,
+                                   const QStringList &Labels, const TParam &OperatingAssets,
+                                   const TParam &OperatingProfit, const TParam &Thresholds2029)
+{
+    const long double base0 = OperatingAssets.value(0), base1 = OperatingAssets.value(1);
+    if (base0 == 0 || base1 == 0)
+        return {};
+    const long double op0 = OperatingProfit.value(0);
+    if (op0 > 0)
+        return Subjects.value(0)
+             + percentSentence(Settings, "内部经营资产的盈利能力", Labels, op0 / base0, OperatingProfit.value(1) / base1,
+                               Thresholds2029);
+    return Subjects.value(0) + "公司内部经营业务处于亏损状态，亏损" + AmountText(std::fabs(op0), Settings.numbers) + "。";
+}
+
+QString InvestmentReturnChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Invested,
+                               const TParam &InvestmentIncome, const TParam &Thresholds2030)
+{
+    const long double invested0 = Invested.value(0), invested1 = Invested.value(1);
+    if (invested0 == 0 || invested1 == 0)
+        return {};
+    const long double income0 = InvestmentIncome.value(0);
+    if (income0 <= 0)
+        return "对外投资业务亏损" + AmountText(std::fabs(income0), Settings.numbers) + "。";
+    return percentSentence(Settings, "对外投资业务的盈利能力", Labels, income0 / invested0,
+                           InvestmentIncome.value(1) / invested1, Thresholds2030);
+}
+
 void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const QString &PeriodKind,
                                         const QStringList &Subjects, const QStringList &Labels,
                                         const TParam &Item133001, const TParam &Items116001And146003,
@@ -117,32 +162,18 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
                                         const TParam &Thresholds2030, QString &Text)
 {
     Q_UNUSED(PeriodKind);
-    const NumberSettings &num = Settings.numbers;
-    const auto operatingAssets = [&](int i) {
-        return TotalAssets.value(i) - (Item133001.value(i) + Item132001.value(i) + Items116001And146003.value(i))
-             - LongTermInvestment.value(i) - Item111002.value(i) - Item117001.value(i);
-    };
-    const long double base0 = operatingAssets(0), base1 = operatingAssets(1);
-    if (base0 != 0 && base1 != 0) {
-        Text = Subjects.value(0);
-        const long double op0 = OperatingProfit.value(0);
-        if (op0 > 0)
-            Text += percentSentence(Settings, "内部经营资产的盈利能力", Labels, op0 / base0,
-                                    OperatingProfit.value(1) / base1, Thresholds2029);
-        else
-            Text += "公司内部经营业务处于亏损状态，亏损" + AmountText(std::fabs(op0), num) + "。";
+    TParam operatingAssets, invested;
+    for (int i = 0; i < 2; ++i) {
+        operatingAssets << TotalAssets.value(i) - (Item133001.value(i) + Item132001.value(i) + Items116001And146003.value(i))
+                               - LongTermInvestment.value(i) - Item111002.value(i) - Item117001.value(i);
+        // On every invested asset, as the chapter's other sentences on this return state it.
+        invested << LongTermInvestment.value(i) + Item111002.value(i) + Item117001.value(i);
     }
-    // On every invested asset, as the chapter's other sentences on this return state it.
-    const auto invested = [&](int i) { return LongTermInvestment.value(i) + Item111002.value(i) + Item117001.value(i); };
-    const long double invested0 = invested(0), invested1 = invested(1);
-    if (invested0 != 0 && invested1 != 0) {
-        const long double income0 = InvestmentIncome.value(0);
-        if (income0 <= 0)
-            Text += "对外投资业务亏损" + AmountText(std::fabs(income0), num) + "。";
-        else
-            Text += percentSentence(Settings, "对外投资业务的盈利能力", Labels, income0 / invested0,
-                                    InvestmentIncome.value(1) / invested1, Thresholds2030);
-    }
+    if (const QString operating =
+            OperatingAssetsReturnChange(Settings, Subjects, Labels, operatingAssets, OperatingProfit, Thresholds2029);
+        !operating.isEmpty())
+        Text = operating;
+    Text += InvestmentReturnChange(Settings, Labels, invested, InvestmentIncome, Thresholds2030);
 }
 
 void WriteInvestmentVsOperatingReturn(const NarrativeSettings &Settings, const QString &PeriodKind, QString &Text,

@@ -21,6 +21,15 @@ void WriteProfitabilitySummary(const NarrativeSettings &Settings, const QString 
                                long double AverageEquity, long double CostTotal, long double OperatingAssets,
                                long double AverageTotalAssets, long double InterestExpense,
                                long double InvestmentIncome, QString &Text);
+// Its two sentences, which it runs together: the return ratios, and the operating assets with their
+// return and that of the outside investments.
+QString ProfitabilityReturns(const NarrativeSettings &Settings, const QString &Subject, const QString &Period,
+                             long double NetProfit, long double TotalProfit, long double OperatingProfit,
+                             long double Revenue, long double AverageEquity, long double CostTotal,
+                             long double AverageTotalAssets, long double InterestExpense);
+QString ProfitabilityOfOperatingAssets(const NarrativeSettings &Settings, long double OperatingProfit,
+                                       long double LongTermInvestment, long double OperatingAssets,
+                                       long double InvestmentIncome);
 
 // The change of NetProfit / AverageEquity (thresholds of 2024), with a warning when a high return
 // rests on a debt ratio above ValueOne of 2025 and the return is above ValueOne of 2026. Two
@@ -55,6 +64,13 @@ void WriteOperatingAndInvestmentReturns(const NarrativeSettings &Settings, const
                                         const TParam &Item117001, const TParam &InvestmentIncome,
                                         const TParam &OperatingProfit, const TParam &Thresholds2029,
                                         const TParam &Thresholds2030, QString &Text);
+// Its two parts, which it runs together: the operating assets' return (with Subjects[0] in front),
+// and the outside investments' on the invested assets; each empty where a base is 0.
+QString OperatingAssetsReturnChange(const NarrativeSettings &Settings, const QStringList &Subjects,
+                                   const QStringList &Labels, const TParam &OperatingAssets,
+                                   const TParam &OperatingProfit, const TParam &Thresholds2029);
+QString InvestmentReturnChange(const NarrativeSettings &Settings, const QStringList &Labels, const TParam &Invested,
+                               const TParam &InvestmentIncome, const TParam &Thresholds2030);
 
 // Annualised returns on outside investment (on every invested asset, 111002 + LongTermInvestment +
 // 117001) and on operating assets (which leave those out) against the loan rate (financial expenses

@@ -151,11 +151,12 @@ void DescribeRatioDrivers(const NarrativeSettings &Settings, const QString &Rati
     }
 }
 
-void DescribeItemContributions(const NarrativeSettings &Settings, const QString &TotalName,
-                               const QStringList &Labels, const QStringList &Names,
-                               const TParam &Totals, const TParam &PlusChanges,
-                               const TParam &MinusChanges, const QStringList &PlusNames,
-                               const QStringList &MinusNames, QString &Text)
+namespace {
+
+// DescribeItemContributions, and without Sums its lists alone.
+void describeItemChanges(const NarrativeSettings &Settings, const QString &TotalName, const TParam &Totals,
+                         const TParam &PlusChanges, const TParam &MinusChanges, const QStringList &PlusNames,
+                         const QStringList &MinusNames, bool Sums, QString &Text)
 {
     const NumberSettings &n = Settings.numbers;
     const long double curTotal = double(Totals.value(0));
@@ -195,6 +196,17 @@ void DescribeItemContributions(const NarrativeSettings &Settings, const QString 
         Text.clear();
         return;
     }
+    if (!Sums) {
+        // Items listed alone: what the lists leave out may take a part of any sum over them.
+        QStringList lists;
+        if (!increases.isEmpty())
+            lists << "以下项目的变动使" + TotalName + "增加：" + increases.chopped(1);
+        if (!decreases.isEmpty())
+            lists << "以下项目的变动使" + TotalName + "减少：" + decreases.chopped(1);
+        if (!lists.isEmpty())
+            Text += (increases.isEmpty() ? QString() : QStringLiteral("具体来说，")) + lists.join(u'；') + "。";
+        return;
+    }
     const QString raisedBy = "以下项目的变动使" + TotalName + "增加：" + increases + "共计增加" + AmountText(increaseSum, n);
     const QString loweredBy = "以下项目的变动使" + TotalName + "减少：" + decreases + "共计减少" + AmountText(decreaseSum, n);
     if (increaseSum != 0 && decreaseSum == 0) {
@@ -206,4 +218,24 @@ void DescribeItemContributions(const NarrativeSettings &Settings, const QString 
         Text += "具体来说，" + raisedBy + "；" + loweredBy + "。" + "增加项与减少项相抵，使" + TotalName + direction
               + AmountText(std::fabs(increaseSum - decreaseSum), n) + "。";
     }
+}
+
+} // namespace
+
+void DescribeItemContributions(const NarrativeSettings &Settings, const QString &TotalName,
+                               const QStringList &Labels, const QStringList &Names,
+                               const TParam &Totals, const TParam &PlusChanges,
+                               const TParam &MinusChanges, const QStringList &PlusNames,
+                               const QStringList &MinusNames, QString &Text)
+{
+    Q_UNUSED(Labels);
+    Q_UNUSED(Names);
+    describeItemChanges(Settings, TotalName, Totals, PlusChanges, MinusChanges, PlusNames, MinusNames, true, Text);
+}
+
+void DescribeItemChanges(const NarrativeSettings &Settings, const QString &TotalName, const TParam &Totals,
+                         const TParam &PlusChanges, const TParam &MinusChanges, const QStringList &PlusNames,
+                         const QStringList &MinusNames, QString &Text)
+{
+    describeItemChanges(Settings, TotalName, Totals, PlusChanges, MinusChanges, PlusNames, MinusNames, false, Text);
 }

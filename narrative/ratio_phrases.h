@@ -51,3 +51,8 @@ void DescribeItemContributions(const NarrativeSettings &Settings, const QString 
                                const TParam &Totals, const TParam &PlusChanges,
                                const TParam &MinusChanges, const QStringList &PlusNames,
                                const QStringList &MinusNames, QString &Text);
+// The same lists of the items that raised and lowered the total, without the sums over them nor
+// what their balance made of the total: for a total one of whose items has no change to tell.
+void DescribeItemChanges(const NarrativeSettings &Settings, const QString &TotalName, const TParam &Totals,
+                         const TParam &PlusChanges, const TParam &MinusChanges, const QStringList &PlusNames,
+                         const QStringList &MinusNames, QString &Text);

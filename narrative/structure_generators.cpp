@@ -6,6 +6,7 @@
 #include "narrative/phrase_library.h"
 #include "narrative/problem_marker.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace narrative;
@@ -60,6 +61,32 @@ void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Sub
     Text = t;
 }
 
+QString LiabilitySummaryTotals(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
+                               long double TotalAssets, long double TotalLiabilities, long double Capital,
+                               long double OwnersEquity)
+{
+    const NumberSettings &num = Settings.numbers;
+    return Subjects.value(0) + LabelAt(Labels, 0) + "负债总额为" + AmountText(TotalLiabilities, num) + "，资本金为"
+         + AmountText(Capital, num) + "，所有者权益为" + AmountText(OwnersEquity, num) + "，资产负债率为"
+         + RoundedRatioPercent(TotalLiabilities / TotalAssets, num) + "。";
+}
+
+QString LiabilitySummaryComposition(const NarrativeSettings &Settings, long double Sources, long double CurrentLiabilities,
+                                    long double ShortTermLoans, long double LongTermLiabilities,
+                                    long double OtherInterestBearing)
+{
+    const NumberSettings &num = Settings.numbers;
+    QString t = "在负债总额中，流动负债为" + AmountText(CurrentLiabilities, num) + "，占负债和权益总额的"
+              + RoundedRatioPercent(CurrentLiabilities / Sources, num) + "；";
+    if (ShortTermLoans > 0)
+        t += "短期借款为" + AmountText(ShortTermLoans, num) + "，";
+    if (LongTermLiabilities > 0)
+        t += "长期负债为" + AmountText(LongTermLiabilities, num) + "，";
+    t += "付息负债合计占资金来源总额的"
+       + RoundedRatioPercent((ShortTermLoans + LongTermLiabilities + OtherInterestBearing) / Sources, num) + "。  ";
+    return t;
+}
+
 void WriteLiabilitySummary(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
                            long double TotalAssets, long double TotalLiabilities, long double Capital,
                            long double OwnersEquity, long double CurrentLiabilities, long double ShortTermLoans,
@@ -68,19 +95,9 @@ void WriteLiabilitySummary(const NarrativeSettings &Settings, const QStringList 
     const long double sources = TotalLiabilities + OwnersEquity;
     if (TotalAssets == 0 || sources == 0)
         return;
-    const NumberSettings &num = Settings.numbers;
-    QString t = Subjects.value(0) + LabelAt(Labels, 0) + "负债总额为" + AmountText(TotalLiabilities, num) + "，资本金为"
-              + AmountText(Capital, num) + "，所有者权益为" + AmountText(OwnersEquity, num) + "，资产负债率为"
-              + RoundedRatioPercent(TotalLiabilities / TotalAssets, num) + "。在负债总额中，流动负债为"
-              + AmountText(CurrentLiabilities, num) + "，占负债和权益总额的"
-              + RoundedRatioPercent(CurrentLiabilities / sources, num) + "；";
-    if (ShortTermLoans > 0)
-        t += "短期借款为" + AmountText(ShortTermLoans, num) + "，";
-    if (LongTermLiabilities > 0)
-        t += "长期负债为" + AmountText(LongTermLiabilities, num) + "，";
-    t += "付息负债合计占资金来源总额的"
-       + RoundedRatioPercent((ShortTermLoans + LongTermLiabilities + OtherInterestBearing) / sources, num) + "。  ";
-    Text = t;
+    Text = LiabilitySummaryTotals(Settings, Subjects, Labels, TotalAssets, TotalLiabilities, Capital, OwnersEquity)
+         + LiabilitySummaryComposition(Settings, sources, CurrentLiabilities, ShortTermLoans, LongTermLiabilities,
+                                       OtherInterestBearing);
 }
 
 void WriteAssetTypeVerdict(const NarrativeSettings &Settings, QString &Text, long double FixedAssets,
@@ -94,28 +111,107 @@ void WriteAssetTypeVerdict(const NarrativeSettings &Settings, QString &Text, lon
                              FixedShareBound, CurrentShareBound, InvestmentShareBound);
 }
 
+QString AssetToSalesOpening(const QString &Label)
+{
+    return "从资产各项目与营业收入的比例关系来看，" + Label;
+}
+
+QString AssetToSalesSentence(AssetToSalesItem Item, const TParam &Thresholds, const TParam &Current, const TParam &Previous)
+{
+    const long double t = Thresholds.value(0);
+    if (Item == SalesFixedAssets) {
+        const long double q = Current.value(SalesFixedAssets) / Current.value(SalesFixedAssetCost);
+        return q < t ? QStringLiteral("固定资产趋于老化。") : q > t ? QStringLiteral("固定资产投入使用时间不长。") : QString();
+    }
+    const bool high = Current.value(Item) / Current.value(SalesRevenue) - Previous.value(Item) / Previous.value(SalesRevenue) > t;
+    switch (Item) {
+    case SalesReceivables: return high ? QStringLiteral("应收账款所占比例较高。") : QStringLiteral("应收账款所占比例基本合理。");
+    case SalesOtherReceivables: return high ? QStringLiteral("其他应收款所占比例过高。") : QString();
+    case SalesInventory: return high ? QStringLiteral("存货所占比例过高。") : QStringLiteral("存货所占比例基本合理。");
+    default: return {};
+    }
+}
+
 void WriteAssetToSalesRatios(const NarrativeSettings &Settings, const QString &Label, const TParam &Thresholds,
                              const TParam &Current, const TParam &Previous, QString &Text)
 {
     Q_UNUSED(Settings);
-    const long double rev0 = Current.value(SalesRevenue), rev1 = Previous.value(SalesRevenue);
-    const long double cost0 = Current.value(SalesFixedAssetCost);
-    if (rev0 == 0 || rev1 == 0 || cost0 == 0)
+    if (Current.value(SalesRevenue) == 0 || Previous.value(SalesRevenue) == 0 || Current.value(SalesFixedAssetCost) == 0)
         return;
-    const long double t = Thresholds.value(0);
-    const auto shift = [&](int item) { return Current.value(item) / rev0 - Previous.value(item) / rev1; };
-
-    QString s = "从资产各项目与营业收入的比例关系来看，" + Label;
-    s += shift(SalesReceivables) > t ? QStringLiteral("应收账款所占比例较高。") : QStringLiteral("应收账款所占比例基本合理。");
-    if (shift(SalesOtherReceivables) > t)
-        s += QStringLiteral("其他应收款所占比例过高。");
-    s += shift(SalesInventory) > t ? QStringLiteral("存货所占比例过高。") : QStringLiteral("存货所占比例基本合理。");
-    const long double q = Current.value(SalesFixedAssets) / cost0;
-    if (q < t)
-        s += QStringLiteral("固定资产趋于老化。");
-    else if (q > t)
-        s += QStringLiteral("固定资产投入使用时间不长。");
+    QString s = AssetToSalesOpening(Label);
+    for (AssetToSalesItem item : {SalesReceivables, SalesOtherReceivables, SalesInventory, SalesFixedAssets})
+        s += AssetToSalesSentence(item, Thresholds, Current, Previous);
     Text = s;
+}
+
+namespace {
+
+struct TChangeItem {
+    const char *Rise;
+    const char *Fall;
+};
+
+// In the order the text tells them: inventory, receivables, prepayments, other receivables.
+const TChangeItem kChangeItems[] = {
+    {"@存货出现不合理增长。", "@存货占销售收入的比例明显下降。"},
+    {"@应收账款出现过快增长。", "@应收账款占销售收入的比例下降。"},
+    {"@预付货款增长过快。", "@预付货款占收入的比例下降。"},
+    {"@其他应收款增长过快。", "@其他应收款占收入的比例下降。"},
+};
+
+} // namespace
+
+QString AssetStructureChangeOpening(const QStringList &Labels)
+{
+    const QString l0 = LabelAt(Labels, 0);
+    return l0 + "与" + LabelAt(Labels, 1) + "相比，" + l0;
+}
+
+QString AssetStructureItemChange(int Item, const TParam &Values, const TParam &Revenue, long double Bound)
+{
+    const TChangeItem &item = kChangeItems[std::clamp(Item, 0, 3)];
+    const long double d = Values.value(0) / Revenue.value(0) - Values.value(1) / Revenue.value(1);
+    if (d > Bound && Values.value(0) > Values.value(1))
+        return QString::fromUtf8(item.Rise);
+    if (d < -Bound)
+        return QString::fromUtf8(item.Fall);
+    return {};
+}
+
+QString AssetStructureOverallChange(const QStringList &Labels, const TParam &CurrentAssets, const TParam &Revenue,
+                                    const std::function<TParam()> &OperatingAssetReturn,
+                                    const std::function<TParam()> &Receivables, long double Bound)
+{
+    const long double rev0 = Revenue.value(0), rev1 = Revenue.value(1), t = Bound;
+    const QString l1 = LabelAt(Labels, 1);
+    QString out = QStringLiteral("总体来看，");
+    const long double p = CurrentAssets.value(0) / rev0 - CurrentAssets.value(1) / rev1;
+    const auto returnRose = [&OperatingAssetReturn] {
+        const TParam r = OperatingAssetReturn();
+        return r.value(0) - r.value(1) > 0;
+    };
+    if (p > t) {
+        out += QStringLiteral("流动资产增长快于营业收入增长，");
+        if (!returnRose()) {
+            out += "@资产的盈利能力并没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
+        } else if (const TParam receivables = Receivables(); receivables.value(1) != 0) {
+            const long double revenueGrowth = (rev0 - rev1) / rev1;
+            const long double receivablesGrowth = (receivables.value(0) - receivables.value(1)) / receivables.value(1);
+            if (revenueGrowth >= receivablesGrowth)
+                out += "资产的盈利能力增加。因此与" + l1 + "相比，资产结构趋于改善。";
+            else
+                out += "@资产的盈利能力有所提高，但应收账款增长过快，盈利真实性值得怀疑。因此与" + l1 + "相比，资产结构并没有优化。";
+        }
+    } else if (p < -t) {
+        out += QStringLiteral("流动资产增长慢于营业收入增长，");
+        if (returnRose())
+            out += "并且资产的盈利能力有所提高。因此与" + l1 + "相比，资产结构趋于改善。";
+        else
+            out += "@资产的盈利能力没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
+    } else {
+        out += "与" + l1 + "相比，资产结构没有明显的恶化或改善情况。";
+    }
+    return out;
 }
 
 void WriteAssetStructureChange(const NarrativeSettings &Settings, const QString &Subject, const QStringList &Labels,
@@ -124,58 +220,16 @@ void WriteAssetStructureChange(const NarrativeSettings &Settings, const QString 
                                const TParam &OperatingAssetReturn, long double Bound, QString &Text)
 {
     Q_UNUSED(Subject);
-    const long double rev0 = Revenue.value(0), rev1 = Revenue.value(1);
-    if (CurrentAssets.value(0) == 0 || rev0 == 0 || rev1 == 0)
+    if (CurrentAssets.value(0) == 0 || Revenue.value(0) == 0 || Revenue.value(1) == 0)
         return;
-    const long double t = Bound;
-    const QString l0 = LabelAt(Labels, 0), l1 = LabelAt(Labels, 1);
-
-    const struct {
-        const TParam &values;
-        const char *rise;
-        const char *fall;
-    } items[] = {
-        {Inventory, "@存货出现不合理增长。", "@存货占销售收入的比例明显下降。"},
-        {Receivables, "@应收账款出现过快增长。", "@应收账款占销售收入的比例下降。"},
-        {Prepayments, "@预付货款增长过快。", "@预付货款占收入的比例下降。"},
-        {OtherReceivables, "@其他应收款增长过快。", "@其他应收款占收入的比例下降。"},
-    };
     QString s;
-    for (const auto &item : items) {
-        const long double d = item.values.value(0) / rev0 - item.values.value(1) / rev1;
-        if (d > t && item.values.value(0) > item.values.value(1))
-            s += QString::fromUtf8(item.rise);
-        else if (d < -t)
-            s += QString::fromUtf8(item.fall);
-    }
+    int item = 0;
+    for (const TParam *values : {&Inventory, &Receivables, &Prepayments, &OtherReceivables})
+        s += AssetStructureItemChange(item++, *values, Revenue, Bound);
     // The opening only stands in front of an item sentence.
-    QString out = s.isEmpty() ? QString() : l0 + "与" + l1 + "相比，" + l0 + s;
-
-    out += QStringLiteral("总体来看，");
-    const long double p = CurrentAssets.value(0) / rev0 - CurrentAssets.value(1) / rev1;
-    const bool returnRose = OperatingAssetReturn.value(0) - OperatingAssetReturn.value(1) > 0;
-    if (p > t) {
-        out += QStringLiteral("流动资产增长快于营业收入增长，");
-        if (!returnRose) {
-            out += "@资产的盈利能力并没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
-        } else if (Receivables.value(1) != 0) {
-            const long double revenueGrowth = (rev0 - rev1) / rev1;
-            const long double receivablesGrowth = (Receivables.value(0) - Receivables.value(1)) / Receivables.value(1);
-            if (revenueGrowth >= receivablesGrowth)
-                out += "资产的盈利能力增加。因此与" + l1 + "相比，资产结构趋于改善。";
-            else
-                out += "@资产的盈利能力有所提高，但应收账款增长过快，盈利真实性值得怀疑。因此与" + l1 + "相比，资产结构并没有优化。";
-        }
-    } else if (p < -t) {
-        out += QStringLiteral("流动资产增长慢于营业收入增长，");
-        if (returnRose)
-            out += "并且资产的盈利能力有所提高。因此与" + l1 + "相比，资产结构趋于改善。";
-        else
-            out += "@资产的盈利能力没有提高。因此与" + l1 + "相比，资产结构趋于恶化。";
-    } else {
-        out += "与" + l1 + "相比，资产结构没有明显的恶化或改善情况。";
-    }
-    Text = out;
+    Text = (s.isEmpty() ? QString() : AssetStructureChangeOpening(Labels) + s)
+         + AssetStructureOverallChange(Labels, CurrentAssets, Revenue, [&OperatingAssetReturn] { return OperatingAssetReturn; },
+                                       [&Receivables] { return Receivables; }, Bound);
     ApplyProblemMarker(Text, Settings.problemDiagnosisMode, ProblemMarkerForm::Every);
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Total, current and non-current assets and where they mainly sit: the three largest current items
 // and the two largest non-current items with their shares. A non-current item named "固定资产原价"
 // is told as "固定资产净值" with FixedAssetsNet's share. No text when CurrentAssets or
@@ -27,6 +29,14 @@ void WriteLiabilitySummary(const NarrativeSettings &Settings, const QStringList 
                            long double TotalAssets, long double TotalLiabilities, long double Capital,
                            long double OwnersEquity, long double CurrentLiabilities, long double ShortTermLoans,
                            long double LongTermLiabilities, long double OtherInterestBearing, QString &Text);
+// Its two sentences, which it runs together: the totals and the debt ratio, and what the
+// liabilities are made of (Sources: liabilities and equity).
+QString LiabilitySummaryTotals(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
+                               long double TotalAssets, long double TotalLiabilities, long double Capital,
+                               long double OwnersEquity);
+QString LiabilitySummaryComposition(const NarrativeSettings &Settings, long double Sources, long double CurrentLiabilities,
+                                    long double ShortTermLoans, long double LongTermLiabilities,
+                                    long double OtherInterestBearing);
 
 // The conclusion report's asset-type sentence (parameters 1001, 1002, 1003 as the three bounds).
 void WriteAssetTypeVerdict(const NarrativeSettings &Settings, QString &Text, long double FixedAssets,
@@ -55,6 +65,11 @@ enum AssetToSalesItem {
 // fixed-asset cost is zero.
 void WriteAssetToSalesRatios(const NarrativeSettings &Settings, const QString &Label, const TParam &Thresholds,
                              const TParam &Current, const TParam &Previous, QString &Text);
+// Its opening before the sentences, and one of its sentences: SalesReceivables,
+// SalesOtherReceivables or SalesInventory (the item and revenue of both periods) or
+// SalesFixedAssets (the analysis period's net value and cost); empty where it says nothing.
+QString AssetToSalesOpening(const QString &Label);
+QString AssetToSalesSentence(AssetToSalesItem Item, const TParam &Thresholds, const TParam &Current, const TParam &Previous);
 
 // Which asset items grew out of line with revenue (band ±Bound, ValueOne of code 2014) and how the
 // structure moved overall. Every-marker rule. No text when CurrentAssets[0], Revenue[0] or
@@ -63,6 +78,16 @@ void WriteAssetStructureChange(const NarrativeSettings &Settings, const QString 
                                const TParam &Inventory, const TParam &Receivables, const TParam &OtherReceivables,
                                const TParam &Prepayments, const TParam &CurrentAssets, const TParam &Revenue,
                                const TParam &OperatingAssetReturn, long double Bound, QString &Text);
+// Its parts before the marker rule, which it runs together: the opening in front of the first item
+// sentence, the sentence of item Item (0 inventory, 1 receivables, 2 prepayments, 3 other
+// receivables; empty within the band), and the verdict on the whole, which calls OperatingAssetReturn
+// only where the current assets did not move with revenue, and Receivables only where they outgrew
+// it while the asset return rose.
+QString AssetStructureChangeOpening(const QStringList &Labels);
+QString AssetStructureItemChange(int Item, const TParam &Values, const TParam &Revenue, long double Bound);
+QString AssetStructureOverallChange(const QStringList &Labels, const TParam &CurrentAssets, const TParam &Revenue,
+                                    const std::function<TParam()> &OperatingAssetReturn,
+                                    const std::function<TParam()> &Receivables, long double Bound);
 
 // Verdict on the asset structure of the analysis period. Thresholds: parameters 1017, 1018, 1019,
 // 1016 (not read), 1012. First-marker rule. No text when Revenue, CurrentAssets or TotalAssets is

@@ -310,23 +310,23 @@ void TOut2Html::AddPicture(const QImage &Picture, const QString &FileName)
 }
 
 void TOut2Html::AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
-                         const QString &SortField)
+                         const QString &SortField, const QList<int> &Kept)
 {
-    WriteTable(TableKind::Plain, m_tableTitleStyle, Title, Headers, {}, Data, SortField);
+    WriteTable(TableKind::Plain, m_tableTitleStyle, Title, Headers, {}, Data, SortField, 2, Kept);
 }
 
 void TOut2Html::AddGroupedTable(const QString &Title, const QStringList &Headers,
                                 const QStringList &SubHeaders, const dataset::DataSet &Data,
-                                const QString &SortField)
+                                const QString &SortField, const QList<int> &Kept)
 {
-    WriteTable(TableKind::Grouped, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data, SortField);
+    WriteTable(TableKind::Grouped, m_groupTableTitleStyle, Title, Headers, SubHeaders, Data, SortField, 2, Kept);
 }
 
 void TOut2Html::AddGroupedKeyTable(const QString &Title, const QStringList &Headers,
                                    const QStringList &SubHeaders, const dataset::DataSet &Data,
-                                   const QString &SortField)
+                                   const QString &SortField, const QList<int> &Kept)
 {
-    WriteTable(TableKind::GroupedKey, m_tableTitleStyle, Title, Headers, SubHeaders, Data, SortField);
+    WriteTable(TableKind::GroupedKey, m_tableTitleStyle, Title, Headers, SubHeaders, Data, SortField, 2, Kept);
 }
 
 void TOut2Html::AddChangeTable(const QString &Title, const QStringList &Headers,
@@ -352,12 +352,13 @@ void TOut2Html::AddWideGroupedTable(const QString &Title, const QStringList &Hea
 
 void TOut2Html::WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
                            const QStringList &Headers, const QStringList &SubHeaders,
-                           const dataset::DataSet &Data, const QString &SortField, int GroupWidth)
+                           const dataset::DataSet &Data, const QString &SortField, int GroupWidth,
+                           const QList<int> &Kept)
 {
     const bool diagnosis = DiagnosisMode();
     dataset::DataSet rows = Data;
     if (!(Kind == TableKind::Plain && diagnosis))
-        DropEmptyRows(rows);
+        DropEmptyRows(rows, Kept);
     if (SortField != QLatin1String("1"))
         rows.sortBy({SortField}, true);
 

@@ -75,18 +75,19 @@ public:
 
     // The table operations. Data's rows are read as text, field by field; Data itself is not
     // changed. Rows whose value fields are all "0.00", "0.00%", "N/A" or "0" are dropped (not by
-    // AddTable in diagnosis mode). SortField "1" keeps the row order; any other field name sorts
+    // AddTable in diagnosis mode), but for those at the indexes Kept (a row whose N/A says a figure
+    // is missing, not an item of 0). SortField "1" keeps the row order; any other field name sorts
     // the rows descending on that field (std::out_of_range when Data has no such field). Headers
     // or SubHeaders shorter than the operation reads: std::out_of_range, nothing written.
     void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
-                  const QString &SortField);
+                  const QString &SortField, const QList<int> &Kept = {});
     // Headers[0] spans both header rows; Headers[1..G] head groups of two columns, under each of
     // which all SubHeaders stand; G = (fields − 1) / SubHeaders, rounded half to even.
     void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                         const dataset::DataSet &Data, const QString &SortField);
+                         const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept = {});
     // As AddGroupedTable over all fields but the last two of each row: G = (fields − 3) / SubHeaders.
     void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                            const dataset::DataSet &Data, const QString &SortField);
+                            const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept = {});
     // Headers[0], [1] span both header rows, Headers[2] heads SubHeaders[0..2]. Never sorted;
     // RowCount is not read (the Word twin holds the rows shown here too).
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
@@ -133,7 +134,8 @@ private:
     enum class TableKind { Plain, Grouped, GroupedKey, Change, Budget, Wide };
     void WriteTable(TableKind Kind, const TFont &TitleStyle, const QString &Title,
                     const QStringList &Headers, const QStringList &SubHeaders,
-                    const dataset::DataSet &Data, const QString &SortField, int GroupWidth = 2);
+                    const dataset::DataSet &Data, const QString &SortField, int GroupWidth = 2,
+                    const QList<int> &Kept = {});
     void AppendTable(const TFont &TitleStyle, const QString &Title, const QString &Rows);
     bool DiagnosisMode() const;
 

@@ -1,5 +1,6 @@
 #include "output/report_models.h"
 
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 #include "analysis/delphi_format.h"
 #include "platform/home_folder.h"
@@ -330,10 +331,16 @@ QList<int> ModelSelfIds(const QString &ListText, int UserId)
 TModelSaving SaveModel(const TModelTree &Tree, const QString &NameText, int UserId)
 {
     TModelSaving result;
-    const QString name = NameText.trimmed();
+    const QString name = appserver::NameAsStored(NameText);
     result.Name = name;
-    if (name.isEmpty()) {
+    if (NameText.trimmed().isEmpty()) {
         result.Message = {QStringLiteral("模板名不能为空！"), kInfoCaption, MsgIcon::Error};
+        return result;
+    }
+    if (const QString refused = appserver::NameRefusalText(NameText, QStringLiteral("ReportTemplate"),
+                                                           QStringLiteral("TemplateName"), QStringLiteral("模板名"));
+        !refused.isEmpty()) {
+        result.Message = {refused, kInfoCaption, MsgIcon::Error};
         return result;
     }
     const dataset::DataSet existing =
@@ -351,6 +358,16 @@ TModelSaving SaveModel(const TModelTree &Tree, const QString &NameText, int User
 
     // Positions count every item of the tree as shown, ticked or not.
     const QList<int> order = Tree.TreeOrder();
+    // A title the user gave an item is stored as every name is.
+    for (const int index : order)
+        if (const TModelTree::Node &n = Tree.node(index); n.Ticked)
+            if (const QString refused = appserver::NameRefusalText(
+                    n.Title, QStringLiteral("ReportTemplate"), QStringLiteral("ItemName"),
+                    QStringLiteral("标题“") + appserver::ShownName(n.Title) + QStringLiteral("”"));
+                !refused.isEmpty()) {
+                result.Message = {refused, kInfoCaption, MsgIcon::Error};
+                return result;
+            }
     for (int pos = 0; pos < order.size(); ++pos) {
         const TModelTree::Node &n = Tree.node(order[pos]);
         if (!n.Ticked)
@@ -358,7 +375,7 @@ TModelSaving SaveModel(const TModelTree &Tree, const QString &NameText, int User
         const int parentId = n.Parent >= 0 ? int(order.indexOf(n.Parent)) + 1 : 0;
         Tdm::ExecSQL(QStringLiteral("insert into ReportTemplate (UserID, TemplateName, ItemName, Type, LevelID, ItemID, "
                                     "SelfID, ParentID, Edition) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {userText(UserId), name, n.Title, QStringLiteral("C"), Tree.Level(order[pos]) + 1,
+                     {userText(UserId), name, appserver::NameAsStored(n.Title), QStringLiteral("C"), Tree.Level(order[pos]) + 1,
                       n.ItemID.toLongLong(), pos + 1, parentId, QStringLiteral("1")});
     }
     result.Saved = true;

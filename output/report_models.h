@@ -131,8 +131,9 @@ QStringList ModelListTexts(int UserId);
 // The SelfIDs of the rows of a model (by its list text) of the user or the built-in ones.
 QList<int> ModelSelfIds(const QString &ListText, int UserId);
 
-// Saving the ticked items as a model named by the text of the name field. Saved: the message of
-// success and the name to list; otherwise the refusal, nothing written.
+// Saving the ticked items as a model named by the text of the name field, which passes the rule of
+// every stored name. Saved: the message of success and the name to list; otherwise the refusal,
+// nothing written.
 struct TModelSaving {
     bool Saved = false;
     QString Name; // trimmed

@@ -19,6 +19,12 @@ void SaveReportNotes(const QList<TReportNote> &Notes)
                      {note.Chosen ? QStringLiteral("A") : QStringLiteral("B"), note.Name});
 }
 
+const std::array<QString, 2> &CostShareColumns()
+{
+    static const std::array<QString, 2> columns{QStringLiteral("固定成本比例(%)"), QStringLiteral("变动成本比例(%)")};
+    return columns;
+}
+
 const std::array<TCostItem, kCostItemCount> &CostItems()
 {
     static const std::array<TCostItem, kCostItemCount> items{{
@@ -44,6 +50,19 @@ int costItemIndex(const QString &ItemCode)
 bool hasCostRows(const QString &CorpCode)
 {
     return Tdm::OpenSQL(QStringLiteral("select count(*) from Db_Cost where CorpID = ?"), {CorpCode}).asInteger(0, 0) > 0;
+}
+
+// A share as typed; one that is no number is named by its item and column, as the grid heads them.
+double shareOf(const QString &Text, const TCostItem &Item, const QString &Column)
+{
+    long double value = 0;
+    if (TryStrToFloatDelphi(Text, value))
+        return double(value);
+    const QString where = Item.ItemName + QStringLiteral("的") + Column;
+    const QString told = Text.trimmed().isEmpty()
+                             ? QString(where + QStringLiteral("没有填写数值！"))
+                             : QString(where + QStringLiteral("“") + Text.trimmed() + QStringLiteral("”不是有效的数值！"));
+    throw EConvertError(told.toStdString());
 }
 
 } // namespace
@@ -76,8 +95,8 @@ void SaveCostShares(const QString &CorpCode, const TCostShares &Shares)
     const bool update = hasCostRows(CorpCode);
     for (int i = 0; i < kCostItemCount; ++i) {
         const TCostItem &item = CostItems()[size_t(i)];
-        const double b = double(StrToFloatDelphi(Shares.Bcost[size_t(i)]));
-        const double g = double(StrToFloatDelphi(Shares.Gcost[size_t(i)]));
+        const double b = shareOf(Shares.Bcost[size_t(i)], item, CostShareColumns()[1]);
+        const double g = shareOf(Shares.Gcost[size_t(i)], item, CostShareColumns()[0]);
         if (update)
             Tdm::ExecSQL(QStringLiteral("update Db_Cost set bcost = ?, gcost = ? where CorpID = ? and itemcode = ?"),
                          {b, g, CorpCode, item.ItemCode});

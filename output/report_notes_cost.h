@@ -32,6 +32,8 @@ struct TCostItem {
 };
 constexpr int kCostItemCount = 5;
 const std::array<TCostItem, kCostItemCount> &CostItems();
+// The heads of the fixed and the variable share, as the grid shows them.
+const std::array<QString, 2> &CostShareColumns();
 
 // The shares as the grid shows them: text per item, in CostItems order.
 struct TCostShares {
@@ -44,6 +46,7 @@ struct TCostShares {
 // company has no row.
 TCostShares LoadCostShares(const QString &CorpCode);
 // Updates the company's rows of the five items when it has any (a missing item stays missing),
-// else inserts the five rows. A share that is no number raises EConvertError at its item; the
-// items before it stay written.
+// else inserts the five rows. A share that is no number raises EConvertError at its item, naming
+// the item, the column and the text ("管理费用的变动成本比例(%)“abc”不是有效的数值！"); the items
+// before it stay written.
 void SaveCostShares(const QString &CorpCode, const TCostShares &Shares);

@@ -29,6 +29,18 @@ public:
     {
         m_writer.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField);
     }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        switch (Form) {
+        case TTableForm::Plain: m_writer.AddTable(Title, Headers, Data, SortField, Kept); break;
+        case TTableForm::Grouped: m_writer.AddGroupedTable(Title, Headers, SubHeaders, Data, SortField, Kept); break;
+        case TTableForm::GroupedKey:
+            m_writer.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField, Kept);
+            break;
+        }
+    }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override
     {
@@ -97,6 +109,17 @@ public:
 };
 
 } // namespace
+
+void TReportWriter::AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                                    const QStringList &SubHeaders, const dataset::DataSet &Data,
+                                    const QString &SortField, const QList<int> &)
+{
+    switch (Form) {
+    case TTableForm::Plain: AddTable(Title, Headers, Data, SortField); break;
+    case TTableForm::Grouped: AddGroupedTable(Title, Headers, SubHeaders, Data, SortField); break;
+    case TTableForm::GroupedKey: AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); break;
+    }
+}
 
 std::unique_ptr<TReportWriter> MakeHtmlReportWriter(TOut2Html &Writer, TReportOutput &Output)
 {

@@ -45,6 +45,14 @@ public:
                                  const dataset::DataSet &Data, const QString &SortField) = 0;
     virtual void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                     const dataset::DataSet &Data, const QString &SortField) = 0;
+    // AddTable, AddGroupedTable or AddGroupedKeyTable by Form (SubHeaders unread for a plain one),
+    // the rows at the indexes Kept staying where those leave out a row without a value: a row whose
+    // N/A says that a figure is missing never goes as an item of 0 would. A writer that keeps no
+    // such rows writes the table as the three do.
+    enum class TTableForm { Plain, Grouped, GroupedKey };
+    virtual void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                                 const QStringList &SubHeaders, const dataset::DataSet &Data,
+                                 const QString &SortField, const QList<int> &Kept);
     virtual void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                                 const dataset::DataSet &Data, int RowCount) = 0;
     virtual void AddBudgetTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,

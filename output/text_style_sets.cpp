@@ -1,5 +1,6 @@
 #include "output/text_style_sets.h"
 
+#include "appserver/stored_names.h"
 #include "shell/data_module.h"
 
 #include <algorithm>
@@ -70,8 +71,9 @@ TAddStyleSetResult AddStyleSet(int UserId, const TStyleSet &Set)
 {
     if (Set.Name.isEmpty())
         return TAddStyleSetResult::NameEmpty;
+    const QString name = appserver::StorableName(Set.Name, QStringLiteral("db_font"), QStringLiteral("ysName"), QStringLiteral("样式名称"));
     const dataset::DataSet own =
-        Tdm::OpenSQL(QStringLiteral("select ysName from db_font where userid = ? and ysName = ?"), {UserId, Set.Name});
+        Tdm::OpenSQL(QStringLiteral("select ysName from db_font where userid = ? and ysName = ?"), {UserId, name});
     if (own.rowCount() > 0)
         return TAddStyleSetResult::NameExists;
     for (int i = 0; i < 4; ++i) {
@@ -79,10 +81,10 @@ TAddStyleSetResult AddStyleSet(int UserId, const TStyleSet &Set)
         if (i == 2)
             Tdm::ExecSQL(QStringLiteral("insert into db_font(ysName,fd_name,fd_size,fd_flag,fd_hang,userid) "
                                         "values(?,?,?,?,?,?)"),
-                         {Set.Name, Set.FontNames[i].trimmed(), Set.FontSizes[i], letter, Set.LineSpacing, UserId});
+                         {name, Set.FontNames[i].trimmed(), Set.FontSizes[i], letter, Set.LineSpacing, UserId});
         else
             Tdm::ExecSQL(QStringLiteral("insert into db_font(ysName,fd_name,fd_size,fd_flag,userid) values(?,?,?,?,?)"),
-                         {Set.Name, Set.FontNames[i].trimmed(), Set.FontSizes[i], letter, UserId});
+                         {name, Set.FontNames[i].trimmed(), Set.FontSizes[i], letter, UserId});
     }
     return TAddStyleSetResult::Added;
 }

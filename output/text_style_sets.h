@@ -36,7 +36,8 @@ enum class TAddStyleSetResult { Added, NameEmpty, NameExists };
 
 // Adds Set as a set of the user: rows A, B, C (with the line spacing) and D, fonts trimmed, not
 // made the default. Refused when the name is empty or the user already has a set of that name
-// (another user's set of the same name does not count). A failing insert leaves the rows before it.
+// (another user's set of the same name does not count); a name that cannot be stored (the rule of
+// every stored name) throws appserver::NameRefused. A failing insert leaves the rows before it.
 TAddStyleSetResult AddStyleSet(int UserId, const TStyleSet &Set);
 
 // Deletes the user's rows of the set Name; false (nothing deleted) for the system's set or an

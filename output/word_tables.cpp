@@ -190,10 +190,10 @@ void TypeTextTable(office::DocxDocument &Document, const QString &Caption, const
 }
 
 void TOutputWord::AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data,
-                           const QString &SortField)
+                           const QString &SortField, const QList<int> &Kept)
 {
     dataset::DataSet rows = Data;
-    TOut2Html::DropEmptyRows(rows);
+    TOut2Html::DropEmptyRows(rows, Kept);
     if (m_pptMode) {
         QStringList names;
         for (int i = 0; i < rows.fieldCount(); ++i)
@@ -219,10 +219,10 @@ void TOutputWord::AddTable(const QString &Title, const QStringList &Headers, con
 }
 
 void TOutputWord::AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                                  const dataset::DataSet &Data, const QString &SortField)
+                                  const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept)
 {
     dataset::DataSet rows = Data;
-    TOut2Html::DropEmptyRows(rows);
+    TOut2Html::DropEmptyRows(rows, Kept);
     if (m_pptMode) {
         SendLayoutToPpt(Title, FixedAndGroupsHeader(Headers, SubHeaders, 1), rows);
         return;
@@ -253,12 +253,12 @@ void TOutputWord::AddGroupedTable(const QString &Title, const QStringList &Heade
 }
 
 void TOutputWord::AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                                     const dataset::DataSet &Data, const QString &SortField)
+                                     const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept)
 {
     if (!m_pptMode && !m_hasApplication)
         return;
     dataset::DataSet rows = Data;
-    TOut2Html::DropEmptyRows(rows);
+    TOut2Html::DropEmptyRows(rows, Kept);
     if (SortField != QLatin1String("1"))
         rows.sortBy({SortField}, true);
     const int fields = rows.fieldCount();

@@ -84,11 +84,13 @@ public:
 
     // The table operations; see word_tables.cpp for each layout. Rows of Data are read as text; the
     // operations the page has too drop the rows the page drops (TOut2Html::DropEmptyRows).
-    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data, const QString &SortField);
+    // Kept: as the page's (a row whose N/A says a figure is missing stays).
+    void AddTable(const QString &Title, const QStringList &Headers, const dataset::DataSet &Data, const QString &SortField,
+                  const QList<int> &Kept = {});
     void AddGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                         const dataset::DataSet &Data, const QString &SortField);
+                         const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept = {});
     void AddGroupedKeyTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
-                            const dataset::DataSet &Data, const QString &SortField);
+                            const dataset::DataSet &Data, const QString &SortField, const QList<int> &Kept = {});
     void AddWideGroupedTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                              int GroupWidth, const dataset::DataSet &Data);
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,

@@ -57,31 +57,29 @@ public:
     struct Opened {
         double Accounted = 0; // signed effect on the total of what was listed
         bool Present = false; // some item below has a figure
-        bool Unknown = false; // some item below has no figure in a period: no rest holds it
+        bool Unknown = false; // some item below has no change to tell
     };
 
     // Lists the items of Code (counted with Sign) in Items and what subtotals leave in Rest.
     Opened open(const QString &Code, int Sign, bool Top, int Depth = 0)
     {
         if (isLeaf(Code) || Depth > kMaxDepth) {
-            // A line without a number has no change to tell, nor has the rest of its total: a
-            // sentence's read of it meets its gap.
+            // A line without a number, or one worked out of such a line, has no change to tell, nor
+            // has the rest of its total: it is neither told nor ranked.
+            bool unknown = false;
             for (const TBalancePeriod *p : {&m_current, &m_prior})
-                if (p->Blanks.contains(Code))
-                    GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
-            const Figure now = figure(Code, m_current);
-            const Figure before = figure(Code, m_prior);
-            // A line worked out of a formula one of whose members has no figure has none either: a
-            // read of it meets its gap, and without one its change is not told, nor taken by a rest.
-            for (const auto &[p, f] : {std::pair{&m_current, now}, std::pair{&m_prior, before}})
-                if (f.Unknown)
-                    GuardStatementRead(QStringLiteral("db_zich"), p->Company, p->Year, p->Column, Code);
-            if (now.Unknown || before.Unknown)
-                return {0, false, true};
-            if (!now.Value && !before.Value)
+                if (const QString blank = blankLine(Code, *p); !blank.isEmpty()) {
+                    Unknown << TUnknownChange{Code, p} << TUnknownChange{blank, p};
+                    unknown = true;
+                }
+            if (unknown)
+                return {0, true, true};
+            const std::optional<double> now = figure(Code, m_current);
+            const std::optional<double> before = figure(Code, m_prior);
+            if (!now && !before)
                 return {};
-            const double change = toCents(now.Value.value_or(0) - before.Value.value_or(0));
-            Items << TItemChange{name(Code), change, Sign < 0, before.Value.value_or(0)};
+            const double change = toCents(now.value_or(0) - before.value_or(0));
+            Items << TItemChange{name(Code), change, Sign < 0, before.value_or(0)};
             return {Sign * change, true};
         }
         const Formula &parts = *subtotalFormula(Code);
@@ -96,8 +94,8 @@ public:
         const double change = toCents(m_current.Values.value(Code) - m_prior.Values.value(Code));
         const double own = Sign * change;
         if (!opened.Present) {
-            if (!ownRow || Top || opened.Unknown)
-                return opened.Unknown ? opened : Opened{};
+            if (!ownRow || Top)
+                return {};
             // Carried without any of its items: the subtotal stands for them.
             Items << TItemChange{sectionName(name(Code)), change, Sign < 0, m_prior.Values.value(Code)};
             return {own, true};
@@ -116,8 +114,37 @@ public:
 
     QList<TItemChange> Items;
     QList<TItemChange> Rest;
+    // The items without a change to tell, and the lines without a number they are worked out of,
+    // each with the period that lacks its figure.
+    struct TUnknownChange {
+        QString Code;
+        const TBalancePeriod *Period;
+    };
+    QList<TUnknownChange> Unknown;
 
 private:
+    // The line without a number the period holds Code as, or works it out of (a net line whose gross
+    // value or deduction is one); empty when there is none. A line the company does not use holds 0
+    // by the statement's own figures: a sentence's read of it meets no gap, and it is none.
+    QString blankLine(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
+    {
+        if (Period.Blanks.contains(Code)) {
+            const bool lacks = !TStatementGapGuard::Active() || !StoredFigure([&] {
+                GuardStatementRead(QStringLiteral("db_zich"), Period.Company, Period.Year, Period.Column, Code);
+                return 0.0;
+            });
+            return lacks ? Code : QString();
+        }
+        if (Period.Values.contains(Code) || Depth > kMaxDepth)
+            return {};
+        for (const Formula *f : m_formulas.value(Code))
+            if (isNetLine(*f))
+                for (const statements::Term &t : f->terms)
+                    if (const QString blank = blankLine(t.code, Period, Depth + 1); !blank.isEmpty())
+                        return blank;
+        return {};
+    }
+
     bool isLeaf(const QString &Code) const
     {
         const QList<const Formula *> formulas = m_formulas.value(Code);
@@ -132,41 +159,24 @@ private:
         return m_formulas.value(Code).first();
     }
 
-    // A figure of a period: none where the period has no row of the item nor of its parts, and none,
-    // Unknown, where a line of it or of a part holds no number.
-    struct Figure {
-        std::optional<double> Value;
-        bool Unknown = false;
-    };
-
-    // The row's figure, else a line worked out from its parts (net lines first): of the first formula
-    // with a part that has a figure, when every part with a row has one.
-    Figure figure(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
+    // The row's figure, else a line worked out from its parts (net lines first).
+    std::optional<double> figure(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
     {
         if (Period.Values.contains(Code))
-            return {Period.Values.value(Code)};
-        if (Period.Blanks.contains(Code))
-            return {std::nullopt, true};
+            return Period.Values.value(Code);
         if (Depth > kMaxDepth)
-            return {};
+            return std::nullopt;
         QList<const Formula *> formulas = m_formulas.value(Code);
         std::stable_partition(formulas.begin(), formulas.end(), [](const Formula *f) { return isNetLine(*f); });
-        bool unknown = false;
         for (const Formula *f : formulas) {
             std::optional<double> sum;
-            bool complete = true;
-            for (const statements::Term &t : f->terms) {
-                const Figure v = figure(t.code, Period, Depth + 1);
-                complete = complete && !v.Unknown;
-                if (v.Value)
-                    sum = sum.value_or(0) + t.sign * *v.Value;
-            }
-            if (!complete)
-                unknown = true;
-            else if (sum)
-                return {sum};
+            for (const statements::Term &t : f->terms)
+                if (const std::optional<double> v = figure(t.code, Period, Depth + 1))
+                    sum = sum.value_or(0) + t.sign * *v;
+            if (sum)
+                return sum;
         }
-        return {std::nullopt, unknown};
+        return std::nullopt;
     }
 
     QString name(const QString &Code) const
@@ -209,10 +219,15 @@ void foldBeyondSlots(TParam &Changes, QStringList &Names)
 } // namespace
 
 QList<TItemChange> BalanceTotalChanges(const TotalRuleSet &Rules, const QString &TotalCode, const TBalancePeriod &Current,
-                                       const TBalancePeriod &Prior, const QHash<QString, QString> &TemplateNames)
+                                       const TBalancePeriod &Prior, const QHash<QString, QString> &TemplateNames,
+                                       QList<TStatementRead> *Unknown)
 {
     TotalOpener opener(Rules, Current, Prior, TemplateNames);
-    if (!opener.open(TotalCode, 1, true).Present)
+    const bool present = opener.open(TotalCode, 1, true).Present;
+    if (Unknown)
+        for (const TotalOpener::TUnknownChange &u : std::as_const(opener.Unknown))
+            *Unknown << TStatementRead{u.Period->Company, u.Period->Year, u.Period->Column, u.Code};
+    if (!present)
         return {};
     QList<TItemChange> items = opener.Items;
     std::stable_sort(items.begin(), items.end(), [](const TItemChange &a, const TItemChange &b) { return a.Prior > b.Prior; });
@@ -273,8 +288,9 @@ void DescribeBalanceTotalDrivers(const QString &TotalCode, const QString &TotalN
     const TBalancePeriod current = ReadBalancePeriod(0, Context);
     const TBalancePeriod prior = ReadBalancePeriod(1, Context);
     const StatementFormat format = BalanceSheetFormat(current, prior);
+    QList<TStatementRead> unknown;
     const QList<TItemChange> items = BalanceTotalChanges(statements::totalRuleSet(format, StatementKind::BalanceSheet),
-                                                         TotalCode, current, prior, templateNames(format));
+                                                         TotalCode, current, prior, templateNames(format), &unknown);
     TParam plus, minus;
     QStringList plusNames, minusNames;
     for (const TItemChange &i : items) {
@@ -284,6 +300,20 @@ void DescribeBalanceTotalDrivers(const QString &TotalCode, const QString &TotalN
     foldBeyondSlots(plus, plusNames);
     foldBeyondSlots(minus, minusNames);
     const TParam totals{PeriodValue(Balance, 0, TotalCode, Context), PeriodValue(Balance, 1, TotalCode, Context)};
-    DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
-                              totals, plus, minus, plusNames, minusNames, Text);
+    if (unknown.isEmpty()) {
+        DescribeItemContributions(ItemNarrativeSettings(Context), TotalName, ItemPeriodLabels(Context), Subjects(Context),
+                                  totals, plus, minus, plusNames, minusNames, Text);
+        return;
+    }
+    // The items with a change to tell, without the sums an item without one would take a part of;
+    // the read of those items says what is missing after them.
+    Text += JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                               DescribeItemChanges(ItemNarrativeSettings(Context), TotalName, totals, plus, minus, plusNames,
+                                                   minusNames, Out);
+                           },
+                           [&](QString &, TAnalysisContext &) {
+                               for (const TStatementRead &r : std::as_const(unknown))
+                                   GuardStatementRead(Balance, r.Company, r.Year, r.Column, r.Code);
+                           }},
+                          Context);
 }

@@ -6,10 +6,10 @@
 // whole instead of its gross value and contra account, and a deducted item (库存股, 累计折旧 in the
 // new format) is marked as such. What a subtotal's items do not explain (a statement that carries
 // the subtotal without all its items) is told as that subtotal's "其他项目", so the listed changes
-// always add up to the change of the total. A subtotal without a figure in one of the periods has
-// no rest of its own: what its items leave unexplained is told with the total above it. A line
-// without a number, or one worked out of parts one of which is such a line, has no figure: its
-// change is not told, and no rest above it takes what it leaves unexplained.
+// add up to the change of the total, but where an item has no change to tell (a line without a
+// number): then no rest takes its amount, and the text tells no sum over the items. A subtotal
+// without a figure in one of the periods has no rest of its own: what its items leave unexplained
+// is told with the total above it.
 
 #include "analysis/analysis_context.h"
 #include "statements/total_rules.h"
@@ -34,14 +34,21 @@ struct TItemChange {
     double Prior = 0;
 };
 
+// A read of a balance-sheet item of a period.
+struct TStatementRead {
+    QString Company, Year, Column, Code;
+};
+
 // The items of TotalCode in order of their prior figure, largest first, with what subtotals leave
 // unexplained after them; empty when no item of the total has a figure in either period.
 // TemplateNames names the items that have no row (a net line worked out from its parts).
 // The signed changes (a deducted item's counted negative) add up to the change of the total, but
-// where an item has no figure in a period (a read of it meets its gap first under a guard).
+// where an item has no change to tell: a line without a number in a period (or a net line worked out
+// of one) is neither listed nor left to a rest, and goes to Unknown with the period.
 QList<TItemChange> BalanceTotalChanges(const statements::TotalRuleSet &Rules, const QString &TotalCode,
                                        const TBalancePeriod &Current, const TBalancePeriod &Prior,
-                                       const QHash<QString, QString> &TemplateNames);
+                                       const QHash<QString, QString> &TemplateNames,
+                                       QList<TStatementRead> *Unknown = nullptr);
 
 // The format a balance sheet was written in: the template more of whose items it carries.
 statements::StatementFormat BalanceSheetFormat(const TBalancePeriod &Current, const TBalancePeriod &Prior);

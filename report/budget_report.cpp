@@ -6,6 +6,7 @@
 #include "budget/budget_values.h"
 #include "output/report_output.h"
 #include "report/chapter_frame.h"
+#include "report/item_frame.h"
 #include "report/missing_figures.h"
 
 #include <functional>
@@ -48,6 +49,51 @@ TBudgetText vsBudget(const char *Name, const char *Code)
     };
 }
 
+// 总资产构成情况: each item's sentence on its own figures, "其中" only after a stated total.
+QString totalAssets(TAnalysisContext &Context)
+{
+    QString total;
+    const std::optional<TStatementGap> totalGap =
+        ReadSentenceLeavingOutGaps([&] { total = DescribeTotalAssetsPart(TotalAssetsPart::Total, Context); });
+    const auto part = [](TotalAssetsPart Part) {
+        return [Part](QString &Text, TAnalysisContext &C) { Text = DescribeTotalAssetsPart(Part, C); };
+    };
+    QString parts;
+    try {
+        parts = JoinItemTexts({part(TotalAssetsPart::Current), part(TotalAssetsPart::Fixed)}, Context);
+    } catch (const TStatementGap &) {
+        if (totalGap)
+            throw *totalGap;
+        throw;
+    }
+    if (!totalGap)
+        return JoinTotalAssetsParts(total, parts);
+    if (parts.isEmpty())
+        throw *totalGap;
+    const QString line = MissingFiguresLine(*totalGap);
+    return parts.contains(line) ? parts : parts + line;
+}
+
+// The main items that rose and fell against the year start, ranked out of the group Patterns: an
+// item without a figure in either period is not ranked, and its read says what is missing after them.
+TBudgetText mainChangedItems(const char *Name, const char *Code, const QStringList &Patterns)
+{
+    return [=](TAnalysisContext &c) {
+        return JoinItemTexts({[=](QString &Text, TAnalysisContext &C) {
+                                  Text = DescribeMainChangedItems(QString::fromUtf8(Name), QLatin1String(Code), C);
+                              },
+                              [=](QString &, TAnalysisContext &C) {
+                                  if (!StatementFormatHasItems(QLatin1String(Code), C))
+                                      return;
+                                  for (const Str_DateAndField &period : {Str_DateAndField{C.PeriodYears[0], C.PeriodColumns[0]},
+                                                                         Str_DateAndField{YearBefore(C.PeriodYears[0]),
+                                                                                          QStringLiteral("fd_year")}})
+                                      ReadRankedItems(QStringLiteral("db_zich"), C.CurCorpCode, period, Patterns);
+                              }},
+                             c);
+    };
+}
+
 TBudgetChart balanceItem(const char *Title, const char *Code)
 {
     return [=](TAnalysisContext &c) { return BalanceItemChart(QString::fromUtf8(Title), QLatin1String(Code), c); };
@@ -75,12 +121,9 @@ const std::vector<TBudgetChapter> &budgetChapters()
           {QStringLiteral("    6.财务费用"), profit("财务费用", "414593"), FinancialExpensesChart,
            {WriteCostBudgetTable, WriteCostYearOnYearTable}}}},
         {QStringLiteral("资产分析"),
-         {{QStringLiteral("    1.总资产构成情况"), [](TAnalysisContext &c) { return DescribeTotalAssets(c); },
+         {{QStringLiteral("    1.总资产构成情况"), totalAssets,
            AssetsCompositionChart, {WriteAssetsChangeTable}},
-          {QStringLiteral("     2.流动资产变化情况"),
-           [](TAnalysisContext &c) {
-               return DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"), c);
-           },
+          {QStringLiteral("     2.流动资产变化情况"), mainChangedItems("流动资产", "110100", {"11_0__"}),
            CurrentAssetsCompositionChart, {WriteCurrentAssetsChangeTable}},
           {QStringLiteral("     3.货币资金分析"), vsBudget("货币资金", "111001"), balanceItem("货币资金对比图", "111001"), {}, false, true},
           {QStringLiteral("     4.应收账款分析"), vsBudget("应收账款", "113001"), balanceItem("应收账款对比图", "113001"), {}, false, true},
@@ -91,10 +134,7 @@ const std::vector<TBudgetChapter> &budgetChapters()
         {QStringLiteral("负债分析"),
          {{QStringLiteral("    1.负债变化情况"), vsYearStart("负债总额", "200100"), DebtStructureChart,
            {WriteLiabilitiesChangeTable}},
-          {QStringLiteral("    2.流动负债结构分析"),
-           [](TAnalysisContext &c) {
-               return DescribeMainChangedItems(QStringLiteral("流动负债"), QStringLiteral("210100"), c);
-           },
+          {QStringLiteral("    2.流动负债结构分析"), mainChangedItems("流动负债", "210100", {"211___", "212___"}),
            CurrentLiabilitiesCompositionChart, {WriteCurrentLiabilitiesChangeTable}, true},
           {QStringLiteral("    3.应付账款分析"), vsYearStart("应付账款", "212001"), {}, {}}}},
         {QStringLiteral("所有者权益分析"), {{QString(), vsYearStart("所有者权益", "320100"), OwnersEquityChart, {}}}},
@@ -138,12 +178,15 @@ void WriteBudgetReport(TReportRun &Run)
                 continue;
             }
             writer.AddParagraph(text);
+            // A line the text ends with is not said again for its chart or tables.
+            const QStringList sentences = text.split(u'。', Qt::SkipEmptyParts);
+            QString lastLine = sentences.isEmpty() ? QString() : sentences.last() + u'。';
             WriteLeavingOutGaps(Run, [&](TReportRun &R) {
                 if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
                     R.Writer.AddChart(section.Chart(ctx));
                 for (const TBudgetTable table : section.Tables)
                     table(R.Writer, ctx);
-            });
+            }, &lastLine);
         }
         ++chapterNo;
     }

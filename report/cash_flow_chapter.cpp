@@ -72,7 +72,12 @@ const QHash<int, QList<TReportStep>> &CashFlowSections()
 {
     static const QHash<int, QList<TReportStep>> sections{
         {1,
-         {Paragraph([](TReportRun &Run) -> QString { return ItemText(GetCashInflowStructureText, Run.Context) + LeadText(1); }),
+         {Paragraph([](TReportRun &Run) -> QString {
+              // The change of the inflow compares with the period before; its sources are the
+              // period's own.
+              return JoinItemTexts({GetCashInflowStructureText, [](QString &Text, TAnalysisContext &) { Text = LeadText(1); }},
+                                   Run.Context);
+          }),
           Step(BuildCashInflowStructureTable), Chart(TReportChart::CashInflowStructure)}},
         {2,
          {Paragraph([](TReportRun &Run) -> QString {

@@ -53,11 +53,34 @@ QStringList ConclusionModuleParagraphs(int Number, TAnalysisContext &Context)
         return {JoinItemTexts({GetProfitabilitySummaryText, GetInvestmentVsOperatingReturnText,
                            GetInvestmentReturnChangeText},
                           Context)};
-    case 6:
-        return {JoinItemTexts({GetTotalAssetTurnoverText}, Context),
-                JoinItemTexts({GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
-                           GetOperatingCycleVerdictText},
-                          Context)};
+    case 6: {
+        // Each paragraph on its own: one that reads a figure the database does not hold gives its
+        // line in its place, unless the other says it; the module goes only with both.
+        QStringList paragraphs;
+        QList<std::optional<TStatementGap>> gaps;
+        for (const QList<TItemText> &items :
+             {QList<TItemText>{GetTotalAssetTurnoverText},
+              QList<TItemText>{GetFixedAssetTurnoverDaysText, GetInventoryTurnoverDaysText, GetReceivableTurnoverDaysText,
+                               GetOperatingCycleVerdictText}}) {
+            QString paragraph;
+            gaps << ReadLeavingOutGaps([&] { paragraph = JoinItemTexts(items, Context); });
+            paragraphs << paragraph;
+        }
+        if (std::all_of(gaps.cbegin(), gaps.cend(), [](const auto &gap) { return gap.has_value(); }))
+            throw *gaps.first();
+        QStringList out;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            if (!gaps[i]) {
+                out << paragraphs[i];
+                continue;
+            }
+            const QString line = MissingFiguresLine(*gaps[i]);
+            if (std::none_of(paragraphs.cbegin(), paragraphs.cend(), [&line](const QString &p) { return p.contains(line); })
+                && !out.contains(line))
+                out << line;
+        }
+        return out;
+    }
     case 7:
         return {JoinItemTexts({GetLongTermFundingCoordinationText, GetOperatingFundingCoordinationText,
                            GetOverallCoordinationText},

@@ -100,20 +100,23 @@ const QList<TDiagnosisArea> &DiagnosisAreas()
     return areas;
 }
 
-// The hidden exhibit of an evaluation on the page.
-void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvaluation &Evaluation)
+// The hidden exhibit of an evaluation on the page. A cell over a figure the database does not hold
+// reads N/A, as in the report's own tables, and what it lacks is said after the exhibit unless the
+// report said it (Said: its texts so far, which the lines said join).
+void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvaluation &Evaluation, QStringList &Said)
 {
-    // A cell over a figure the database does not hold reads N/A, as in the report's own tables; the
-    // paragraph above says what is missing.
-    const TComparedPeriodsAsNA comparedAsNA;
-    const int comparedBefore = ComparedPeriodGapCount();
-    const auto taken = qScopeGuard([comparedBefore] { TakeComparedPeriodGaps(comparedBefore); });
+    const TMissingFiguresAsNA missingAsNA;
+    const int cellsBefore = MissingFigureGapCount();
+    const auto taken = qScopeGuard([cellsBefore] { TakeMissingFigureGaps(cellsBefore); });
     switch (Evaluation.Exhibit) {
-    case TDiagnosisExhibit::Growth:
+    case TDiagnosisExhibit::Growth: {
         // Every item of the slot runs again; the codes the last one names make the table.
+        const int textsBefore = MissingFigureGapCount();
         JoinItemTexts(Evaluation.Items, Run.Context);
+        TakeMissingFigureGaps(textsBefore);
         BuildItemGrowthTable(exhibitBuffer().ExhibitItemCodes);
         break;
+    }
     case TDiagnosisExhibit::Indicators:
         Evaluation.Collect(Run.Context, exhibitBuffer());
         BuildDiagnosisIndicatorTable();
@@ -126,6 +129,17 @@ void WriteProblemExhibit(TReportRun &Run, TOut2Html &Page, const TDiagnosisEvalu
     }
     }
     Page.AddProblemExhibits();
+    const QList<TStatementGap> gaps = TakeMissingFigureGaps(cellsBefore);
+    QStringList lines;
+    for (const TStatementGap &gap : gaps) {
+        const QString line = MissingFiguresLine(gap);
+        const bool said = std::any_of(Said.cbegin(), Said.cend(), [&line](const QString &s) { return s.contains(line); });
+        if (!said && !lines.contains(line) && !NamedByAnother(gap, gaps))
+            lines << line;
+    }
+    for (const QString &line : std::as_const(lines))
+        Run.Writer.AddParagraph(line);
+    Said << lines;
 }
 
 } // namespace
@@ -134,9 +148,14 @@ void WriteDiagnosisReport(TReportRun &Run)
 {
     RefreshPeriodLabels(TLabelForm::Flow, Run.AnalysisEntry, Run.CompareEntries, Run.Context);
     int chapter = 1;
-    // Lines of areas whose evaluations were all left out: a missing figure opens no chapter of its
-    // own, and is said once after the chapters.
-    QStringList unopened, said;
+    // What the report said so far: its paragraphs, and the lines of areas whose evaluations were all
+    // left out. A missing figure opens no chapter of its own: its line stands where the chapter would
+    // have been, once.
+    QStringList said;
+    bool anyLine = false;
+    const auto saidAlready = [&said](const QString &Line) {
+        return std::any_of(said.cbegin(), said.cend(), [&Line](const QString &s) { return s.contains(Line); });
+    };
     for (const TDiagnosisArea &area : DiagnosisAreas()) {
         SweepProgress(Run.Progress, area.Progress, 100);
         // What each evaluation finds, and the lines of its texts that read a figure the database
@@ -147,11 +166,14 @@ void WriteDiagnosisReport(TReportRun &Run)
         for (const TDiagnosisEvaluation &evaluation : area.Evaluations) {
             QString text;
             QStringList missing;
+            // The periods a text reads for its exhibit alone are the exhibit's to say.
+            const int comparedBefore = MissingFigureGapCount();
             if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps(
                     [&] { text = JoinItemTexts(evaluation.Items, Run.Context, &missing); })) {
                 text.clear();
                 missing = QStringList{MissingFiguresLine(*gap)};
             }
+            TakeMissingFigureGaps(comparedBefore);
             texts << text;
             lines << missing;
         }
@@ -164,8 +186,11 @@ void WriteDiagnosisReport(TReportRun &Run)
         if (!any) {
             for (const QStringList &missing : std::as_const(lines))
                 for (const QString &line : missing)
-                    if (!unopened.contains(line))
-                        unopened << line;
+                    if (!saidAlready(line)) {
+                        Run.Writer.AddParagraph(line);
+                        said << line;
+                        anyLine = true;
+                    }
             continue;
         }
         Run.Writer.AddHeading1(NumberToChineseNumeral(chapter) + QStringLiteral("、") + area.Title);
@@ -179,7 +204,7 @@ void WriteDiagnosisReport(TReportRun &Run)
                 bool saidHere = false;
                 for (qsizetype k = 0; k < texts.size() && !saidHere; ++k)
                     saidHere = stated(k) && paragraph(k).contains(line);
-                if (!saidHere && !top.contains(line))
+                if (!saidHere && !top.contains(line) && !saidAlready(line))
                     top << line;
             }
         }
@@ -199,16 +224,10 @@ void WriteDiagnosisReport(TReportRun &Run)
             said << text;
             // Its exhibit reads figures of its own; one it cannot state is left off.
             if (TOut2Html *page = Run.Writer.Html())
-                ReadLeavingOutGaps([&] { WriteProblemExhibit(Run, *page, evaluation); });
+                ReadLeavingOutGaps([&] { WriteProblemExhibit(Run, *page, evaluation, said); });
         }
         ++chapter;
     }
-    bool anyLine = false;
-    for (const QString &line : std::as_const(unopened))
-        if (std::none_of(said.cbegin(), said.cend(), [&line](const QString &s) { return s.contains(line); })) {
-            Run.Writer.AddParagraph(line);
-            anyLine = true;
-        }
     if (!anyLine && chapter == 1)
         Run.Notice = QStringLiteral("未发现问题。");
 }

@@ -50,6 +50,13 @@ public:
         ++Tables;
         m_inner.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField);
     }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        ++Tables;
+        m_inner.AddTableKeeping(Form, Title, Headers, SubHeaders, Data, SortField, Kept);
+    }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override
     {

@@ -146,6 +146,7 @@ std::array<double, 11> AverageBalancesTo(int Last, const QString &Code, TAnalysi
 namespace {
 
 thread_local bool t_leadIn = false;
+thread_local bool t_opening = false;
 thread_local QStringList *t_outerLines = nullptr;
 
 } // namespace
@@ -158,6 +159,14 @@ TItemText LeadInText(const QString &Text)
     };
 }
 
+TItemText OpeningText(const QString &Text)
+{
+    return [Text](QString &Out, TAnalysisContext &) {
+        Out = Text;
+        t_opening = true;
+    };
+}
+
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, QStringList *Lines)
 {
     // A text that reads a figure the database does not hold is left out, and what is missing is
@@ -167,13 +176,14 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
     QStringList missing;
     std::optional<TStatementGap> first;
     bool stated = false;
-    QString leadIn;
+    QString leadIn, opening;
     // The lines of a text made of texts of its own go after the outer texts, said once.
     QStringList *const outer = std::exchange(t_outerLines, &missing);
     const auto restore = qScopeGuard([outer] { t_outerLines = outer; });
     for (const TItemText &item : Items) {
         QString text;
         t_leadIn = false;
+        t_opening = false;
         if (const std::optional<TStatementGap> gap = ReadSentenceLeavingOutGaps([&] { item(text, Context); })) {
             if (!first)
                 first = gap;
@@ -186,9 +196,15 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
             leadIn += text;
             continue;
         }
+        if (std::exchange(t_opening, false)) {
+            opening += text;
+            continue;
+        }
         stated = true;
-        if (!text.isEmpty())
-            joined += leadIn;
+        if (!text.isEmpty()) {
+            joined += opening + leadIn;
+            opening.clear();
+        }
         leadIn.clear();
         joined += text;
     }
@@ -202,6 +218,63 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
             joined += line;
     }
     return joined;
+}
+
+namespace {
+
+// Whether Code is one of a family's, its patterns holding "_" for any one digit.
+bool inFamily(QStringView Code, const QStringList &Patterns)
+{
+    return std::any_of(Patterns.cbegin(), Patterns.cend(), [Code](const QString &Pattern) {
+        if (Pattern.size() != Code.size())
+            return false;
+        for (qsizetype i = 0; i < Code.size(); ++i)
+            if (Pattern[i] != u'_' && Pattern[i] != Code[i])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                            const QStringList &Patterns)
+{
+    QStringList conditions;
+    QVariantList params{Period.Date, Company};
+    for (const QString &p : Patterns) {
+        conditions << QStringLiteral("fd_code like ?");
+        params << p;
+    }
+    const QString table = CheckedStatementTable(Table);
+    const dataset::DataSet rows =
+        ReadOncePerRun(QStringLiteral("select fd_code from %1 where fd_date = ? and fd_comcode = ? and (").arg(table)
+                           + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(table),
+                       params);
+    QStringList codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.asString(r, 0).trimmed();
+    QStringList read = codes;
+    if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+        if (const std::optional<TStatementGap> lacks = guard->Lacks(table, Company, Period.Date, Period.Field))
+            for (const QString &code : lacks->TotalCodes + lacks->BlankCodes + lacks->SentenceBlankCodes)
+                if (inFamily(code, Patterns))
+                    read << code;
+    for (const QString &code : std::as_const(read))
+        GuardStatementRead(table, Company, Period.Date, Period.Field, code);
+    return codes;
+}
+
+std::optional<double> StoredFigure(const std::function<double()> &Read)
+{
+    TStatementGapGuard *active = TStatementGapGuard::Active();
+    if (!active)
+        return Read();
+    const TStatementGapGuard record(*active, TStatementGapGuard::Mode::Record);
+    const double value = Read();
+    if (record.GapsMet() > 0)
+        return std::nullopt;
+    return value;
 }
 
 double CashFlowItem(TAnalysisContext &Context, int K, const char *Code)

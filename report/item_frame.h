@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The generator settings of the running analysis: numbers, labels, period kind, the problem-only
 // mode of 问题诊断. Shared by all analysis items.
@@ -65,9 +66,24 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext(),
                       QStringList *Lines = nullptr);
 
+// A sentence's read of every item of a family of Table (code patterns, "_" for any one digit) in a
+// period of Company, as a ranking of them reads them: its rows, and the items the period lacks among
+// them (a total without a figure may have no row). It meets the gap of an item without a figure,
+// which a ranking would otherwise leave out in silence. Returns the codes of the family's rows.
+QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                            const QStringList &Patterns);
+
+// The figure Read gives, or none where the read meets a figure the database does not hold: for a
+// figure a text checks but does not state (another period's 0 that leaves the text out), so that
+// its absence takes no text with it.
+std::optional<double> StoredFigure(const std::function<double()> &Read);
+
 // A fixed lead-in among the texts of a paragraph ("从变化情况来看，"): JoinItemTexts writes it only
 // where the text right after it is stated.
 TItemText LeadInText(const QString &Text);
+// A fixed opening of the texts after it ("从资产各项目与营业收入的比例关系来看，2012年"): JoinItemTexts
+// writes it before the first of them that is stated, past those left out.
+TItemText OpeningText(const QString &Text);
 
 // The subjects some generators take: CurCorpName and CompareCorpName.
 QStringList Subjects(const TAnalysisContext &Context = analysisContext());

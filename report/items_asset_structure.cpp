@@ -1,12 +1,12 @@
 #include "report/items_asset_structure.h"
 
 #include "narrative/mixes.h"
+#include "narrative/problem_marker.h"
 #include "narrative/structure_generators.h"
 #include "report/balance_total_changes.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 #include "analysis/item_values.h"
-#include "shell/data_module.h"
 
 #include <exception>
 #include <limits>
@@ -18,22 +18,6 @@ TParam comparedPair(const QString &Table, const char *Code, TAnalysisContext &Co
 {
     const QString c = QString::fromLatin1(Code);
     return {PeriodValue(Table, 0, c, Context), PeriodValue(Table, 1, c, Context, Context.CompareCorpCode)};
-}
-
-// Number of rows of a family that TopItemsWithValues ranks, so the slots past them stay empty
-// instead of repeating the last row.
-int familyRows(const QString &Year, const QString &Company, const QStringList &Patterns)
-{
-    QStringList conditions;
-    QVariantList params{Year, Company};
-    for (const QString &p : Patterns) {
-        conditions << QStringLiteral("fd_code like ?");
-        params << p;
-    }
-    return int(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_date = ? and fd_comcode = ? and (")
-                                + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(QStringLiteral("db_zich")),
-                            params)
-                   .asInteger(0, 0));
 }
 
 } // namespace
@@ -55,34 +39,54 @@ void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
     const QString &year = Context.PeriodYears[0];
     const QString &column = Context.PeriodColumns[0];
     const QStringList currentPatterns{QStringLiteral("11_00_")};
-    const Str_ItemNameAndValue current =
-        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, currentPatterns, 1);
     const QStringList nonCurrentPatterns{QStringLiteral("12_00_"), QStringLiteral("13_00_"), QStringLiteral("14_00_"),
                                          QStringLiteral("15_00_"), QStringLiteral("131903")};
-    const Str_ItemNameAndValue nonCurrent =
-        TopItemsWithValues(Balance, year, Context.CurCorpCode, column, nonCurrentPatterns, 5);
-
-    const int currentRows = familyRows(year, Context.CurCorpCode, currentPatterns);
-    const int nonCurrentRows = familyRows(year, Context.CurCorpCode, nonCurrentPatterns);
+    // A ranking over an item without a number would rank it out in silence: the family's ranking is
+    // left out then, and the read of its items says what is missing after the text.
+    const auto ranked = [&](const QStringList &Patterns, QStringList &Codes) {
+        return StoredFigure([&] {
+                   Codes = ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, Patterns);
+                   return 0.0;
+               })
+            .has_value();
+    };
+    QStringList currentCodes, nonCurrentCodes;
+    const bool currentRanked = ranked(currentPatterns, currentCodes);
+    const bool nonCurrentRanked = ranked(nonCurrentPatterns, nonCurrentCodes);
     QStringList curNames(3, QString()), nonCurNames(3, QString());
     TParam curValues(3, 0.0L), nonCurValues(3, 0.0L);
-    for (int i = 0; i < 3 && i < currentRows; ++i) {
-        curNames[i] = current.Names[size_t(i)];
-        curValues[i] = current.Values[size_t(i)];
-    }
-    for (int i = 0; i < 2 && i < nonCurrentRows; ++i) {
-        nonCurNames[i] = nonCurrent.Names[size_t(i)];
-        nonCurValues[i] = nonCurrent.Values[size_t(i)];
-    }
+    // The largest items of a family ranked, in Slots slots at most: those past its rows stay empty
+    // instead of repeating the last row.
+    const auto top = [&](const QStringList &Patterns, int Count, const QStringList &Codes, int Slots, QStringList &Names,
+                         TParam &Values) {
+        const Str_ItemNameAndValue items = TopItemsWithValues(Balance, year, Context.CurCorpCode, column, Patterns, Count);
+        for (int i = 0; i < Slots && i < Codes.size(); ++i) {
+            Names[i] = items.Names[size_t(i)];
+            Values[i] = items.Values[size_t(i)];
+        }
+    };
+    if (currentRanked)
+        top(currentPatterns, 1, currentCodes, 3, curNames, curValues);
+    if (nonCurrentRanked)
+        top(nonCurrentPatterns, 5, nonCurrentCodes, 2, nonCurNames, nonCurValues);
 
     const QString &company = Context.CompareCorpCode;
     const double currentAssets = BalanceValue(0, "110100", Context, company);
     const double totalAssets = BalanceValue(0, "100100", Context, company);
     const double fixedAssets = BalanceValue(0, "131903", Context, company);
     BalanceValue(0, "121100", Context, company); // read, not used
-    WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), totalAssets,
-                      currentAssets, totalAssets - currentAssets, fixedAssets, curValues, nonCurValues, curNames,
-                      nonCurNames, Text);
+    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                              WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context),
+                                                totalAssets, currentAssets, totalAssets - currentAssets, fixedAssets,
+                                                curValues, nonCurValues, curNames, nonCurNames, Out);
+                          },
+                          [&](QString &, TAnalysisContext &) {
+                              if (!currentRanked)
+                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, currentPatterns);
+                              if (!nonCurrentRanked)
+                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, nonCurrentPatterns);
+                          }},
+                         Context);
 }
 
 void GetAssetTypeText(QString &Text, TAnalysisContext &Context)
@@ -148,50 +152,69 @@ void GetAssetStructureVerdictText(QString &Text, TAnalysisContext &Context)
 void GetAssetToSalesRatiosText(QString &Text, TAnalysisContext &Context)
 {
     const QString income = IncomeTable(Context);
-    const QString cashFlow = CashFlowTable(Context);
-    // The values of one period in the generator's order: those it states, the fixed assets only for
-    // the analysis period. What the text does not use is not read (NaN), nor its gaps: a period
-    // without cash flows or with an older balance sheet item missing keeps the text.
-    const auto period = [&](int K) {
-        const double none = std::numeric_limits<double>::quiet_NaN();
-        TParam values(11, none);
-        values[SalesReceivables] = BalanceValue(K, "113001", Context);
-        values[SalesOtherReceivables] = BalanceValue(K, "113002", Context);
-        values[SalesInventory] = BalanceValue(K, "115001", Context);
-        values[SalesRevenue] = PeriodValue(income, K, QStringLiteral("401003"), Context);
-        if (K == 0) {
-            values[SalesFixedAssets] = BalanceValue(K, "131903", Context);
-            values[SalesFixedAssetCost] = BalanceValue(K, "131904", Context);
-        }
-        return values;
+    const QString revenueCode = QStringLiteral("401003");
+    const double revenue = PeriodValue(income, 0, revenueCode, Context);
+    const double cost = BalanceValue(0, "131904", Context);
+    const std::optional<double> priorRevenue = StoredFigure([&] { return PeriodValue(income, 1, revenueCode, Context); });
+    if (revenue == 0 || priorRevenue == 0.0 || cost == 0)
+        return;
+    const TParam thresholds{Thresholds(QStringLiteral("2014"), Context)[0]};
+    // Each sentence on the figures it weighs: an item against the revenue of both periods, the fixed
+    // assets against their cost, so that one without its figures takes no other with it.
+    const auto sentence = [&](AssetToSalesItem Item, const char *Code) -> TItemText {
+        return [&, Item, Code](QString &Out, TAnalysisContext &) {
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            TParam current(11, none), previous(11, none);
+            current[SalesRevenue] = revenue;
+            current[SalesFixedAssetCost] = cost;
+            current[Item] = BalanceValue(0, Code, Context);
+            if (Item != SalesFixedAssets) {
+                previous[Item] = BalanceValue(1, Code, Context);
+                previous[SalesRevenue] = PeriodValue(income, 1, revenueCode, Context);
+            }
+            Out = AssetToSalesSentence(Item, thresholds, current, previous);
+        };
     };
-    const TParam current = period(0);
-    const TParam previous = period(1);
-    const TParam params{Thresholds(QStringLiteral("2014"), Context)[0], CorpParamValue(QStringLiteral("1018"), Context),
-                        CorpParamValue(QStringLiteral("1012"), Context), CorpParamValue(QStringLiteral("1014"), Context),
-                        CorpParamValue(QStringLiteral("1013"), Context), CorpParamValue(QStringLiteral("1015"), Context),
-                        CorpParamValue(QStringLiteral("1016"), Context)};
-    WriteAssetToSalesRatios(ItemNarrativeSettings(Context), Context.PeriodLabels[0], params, current, previous, Text);
+    Text = JoinItemTexts({OpeningText(AssetToSalesOpening(Context.PeriodLabels[0])), sentence(SalesReceivables, "113001"),
+                          sentence(SalesOtherReceivables, "113002"), sentence(SalesInventory, "115001"),
+                          sentence(SalesFixedAssets, "131903")},
+                         Context);
 }
 
 void GetAssetStructureChangeText(QString &Text, TAnalysisContext &Context)
 {
-    const double own0 = OwnOperatingAssets(0, Context);
-    const double own1 = OwnOperatingAssets(1, Context, Context.CompareCorpCode);
-    if (own0 == 0 || own1 == 0)
+    // The operating assets are the base of the verdict on the whole alone; one of 0 gives no text.
+    const std::optional<double> own0 = StoredFigure([&] { return OwnOperatingAssets(0, Context); });
+    const std::optional<double> own1 = StoredFigure([&] { return OwnOperatingAssets(1, Context, Context.CompareCorpCode); });
+    if (own0 == 0.0 || own1 == 0.0)
         return;
     const QString income = IncomeTable(Context);
-    const TParam inventory = comparedPair(Balance, "115001", Context);
-    const TParam receivables = comparedPair(Balance, "113001", Context);
-    const TParam otherReceivables = comparedPair(Balance, "113002", Context);
-    const TParam prepayments = comparedPair(Balance, "113005", Context);
-    const TParam currentAssets = comparedPair(Balance, "110100", Context);
     const TParam revenue = comparedPair(income, "401003", Context);
-    const TParam operatingProfit = comparedPair(income, "420100", Context);
-    const TParam returns{operatingProfit[0] / own0, operatingProfit[1] / own1};
-    WriteAssetStructureChange(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), inventory,
-                              receivables, otherReceivables, prepayments, currentAssets, revenue, returns,
-                              Thresholds(QStringLiteral("2014"), Context)[0], Text);
+    const double currentAssets = BalanceValue(0, "110100", Context);
+    if (currentAssets == 0 || revenue[0] == 0 || revenue[1] == 0)
+        return;
+    const QStringList labels = ItemPeriodLabels(Context);
+    const double bound = Thresholds(QStringLiteral("2014"), Context)[0];
+    // Each item's sentence and the verdict on the whole on the figures they weigh; the opening stands
+    // before the first item sentence stated.
+    QList<TItemText> items{OpeningText(AssetStructureChangeOpening(labels))};
+    int item = 0;
+    for (const char *code : {"115001", "113001", "113005", "113002"})
+        items << [&, code, which = item++](QString &Out, TAnalysisContext &) {
+            Out = AssetStructureItemChange(which, comparedPair(Balance, code, Context), revenue, bound);
+        };
+    QList<TItemText> texts{[&](QString &Out, TAnalysisContext &C) { Out = JoinItemTexts(items, C); }};
+    texts << [&](QString &Out, TAnalysisContext &) {
+        const auto returns = [&]() -> TParam {
+            const TParam operatingProfit = comparedPair(income, "420100", Context);
+            const double priorOwn = OwnOperatingAssets(1, Context, Context.CompareCorpCode);
+            return {operatingProfit[0] / OwnOperatingAssets(0, Context), operatingProfit[1] / priorOwn};
+        };
+        Out = AssetStructureOverallChange(labels, comparedPair(Balance, "110100", Context), revenue, returns,
+                                          [&] { return comparedPair(Balance, "113001", Context); }, bound);
+    };
+    Text = JoinItemTexts(texts, Context);
+    ApplyProblemMarker(Text, ItemNarrativeSettings(Context).problemDiagnosisMode, ProblemMarkerForm::Every);
     SetExhibitItemCodes({QStringLiteral("110100"), QStringLiteral("121001"), QStringLiteral("131903"),
                          QStringLiteral("115001"), QStringLiteral("113001"), QStringLiteral("111002")});
 }

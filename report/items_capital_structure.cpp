@@ -21,12 +21,22 @@ void GetLiabilityEquitySummaryText(QString &Text, TAnalysisContext &Context)
 {
     const QString &c = Context.CompareCorpCode;
     const auto v = [&](const char *Code) { return BalanceValue(0, Code, Context, c); };
-    const double assets = v("100100"), liabilities = v("200100"), capital = v("321001"), equity = v("320100"),
-                 current = v("210100"), loans = v("211001"), longTerm = v("220100");
-    const double otherInterestBearing = v("213001") - v("223001") - v("223002");
-    v("311001"); // read, not used
-    WriteLiabilitySummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), assets,
-                          liabilities, capital, equity, current, loans, longTerm, otherInterestBearing, Text);
+    const double assets = v("100100"), liabilities = v("200100"), equity = v("320100");
+    if (assets == 0 || liabilities + equity == 0)
+        return;
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    // The totals, and what the liabilities are made of, each on its own figures.
+    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                              Out = LiabilitySummaryTotals(settings, Subjects(Context), ItemPeriodLabels(Context), assets,
+                                                           liabilities, v("321001"), equity);
+                          },
+                          [&](QString &Out, TAnalysisContext &) {
+                              const double current = v("210100"), loans = v("211001"), longTerm = v("220100");
+                              const double otherInterestBearing = v("213001") - v("223001") - v("223002");
+                              Out = LiabilitySummaryComposition(settings, liabilities + equity, current, loans, longTerm,
+                                                                otherInterestBearing);
+                          }},
+                         Context);
 }
 
 void GetCurrentLiabilityMixText(QString &Text, TAnalysisContext &Context)

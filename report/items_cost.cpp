@@ -3,6 +3,7 @@
 #include "narrative/cost_structure.h"
 #include "narrative/expense_efficiency.h"
 #include "narrative/ratio_phrases.h"
+#include "narrative/problem_marker.h"
 #include "report/item_frame.h"
 #include "report/items_profit.h"
 
@@ -110,12 +111,23 @@ void GetAdminExpenseEfficiencyText(QString &Text, TAnalysisContext &Context)
 {
     const TParam admin = ownPair(QStringLiteral("414502"), Context);
     const TParam revenue = ownPair(QStringLiteral("401003"), Context);
-    const TParam operatingProfit = ownPair(QStringLiteral("420100"), Context);
-    if (admin[1] == 0)
+    // The operating profit makes the verdict alone; a previous one of 0 gives no text.
+    const std::optional<double> priorProfit =
+        StoredFigure([&] { return PeriodValue(IncomeTable(Context), 1, QStringLiteral("420100"), Context); });
+    if (admin[1] == 0 || revenue[0] == 0 || revenue[1] == 0 || priorProfit == 0.0)
         return;
-    WriteAdminExpenseEfficiency(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), admin,
-                                revenue, operatingProfit, ThresholdParam(QStringLiteral("2055"), Context),
-                                ThresholdParam(QStringLiteral("2000"), Context), ThresholdParam(QStringLiteral("2056"), Context), Text);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    const TParam ratioBands = ThresholdParam(QStringLiteral("2055"), Context);
+    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                              Out = AdminExpenseRatioChange(settings, ItemPeriodLabels(Context), admin, revenue, ratioBands);
+                          },
+                          [&](QString &Out, TAnalysisContext &) {
+                              Out = AdminExpenseVerdict(admin, revenue, ownPair(QStringLiteral("420100"), Context), ratioBands,
+                                                        ThresholdParam(QStringLiteral("2000"), Context),
+                                                        ThresholdParam(QStringLiteral("2056"), Context));
+                          }},
+                         Context);
+    ApplyProblemMarker(Text, settings.problemDiagnosisMode, ProblemMarkerForm::First);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("414502"), QStringLiteral("420100")});
 }
 
@@ -123,11 +135,12 @@ void GetSellingExpenseEfficiencyText(QString &Text, TAnalysisContext &Context)
 {
     const TParam revenue = ownPair(QStringLiteral("401003"), Context);
     const TParam selling = ownPair(QStringLiteral("414506"), Context);
-    const TParam operatingProfit = ownPair(QStringLiteral("420100"), Context);
     if (selling[1] == 0)
         return;
-    WriteSellingExpenseEfficiency(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context),
-                                  revenue, selling, operatingProfit, ThresholdParam(QStringLiteral("2000"), Context),
+    // The operating profit is read where the verdict weighs it.
+    WriteSellingExpenseEfficiency(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), revenue,
+                                  selling, [&] { return ownPair(QStringLiteral("420100"), Context); },
+                                  ThresholdParam(QStringLiteral("2000"), Context),
                                   ThresholdParam(QStringLiteral("2011"), Context), ThresholdParam(QStringLiteral("2056"), Context), Text);
     SetExhibitItemCodes({QStringLiteral("401003"), QStringLiteral("414506"), QStringLiteral("420100")});
 }

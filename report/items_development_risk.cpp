@@ -1,5 +1,6 @@
 #include "report/items_development_risk.h"
 
+#include "exhibits/table_frame.h"
 #include "narrative/breakeven_risk.h"
 #include "narrative/development_funds.h"
 #include "narrative/fund_coordination.h"
@@ -8,6 +9,10 @@
 #include "shell/data_module.h"
 
 #include <QStringList>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace ratio_items;
 
@@ -65,14 +70,23 @@ void GetCashPaymentAbilityText(QString &Text, TAnalysisContext &Context)
     // The chart's legend texts, spaces included.
     buffer.ExhibitItemNames = {QStringLiteral("现金支付能力 "), QStringLiteral("营运资金需求 "),
                                QStringLiteral(" 营运资本 ")};
-    TFunds first;
+    // The text states the analysis period alone; the other periods are the exhibit's, which shows
+    // N/A where one lacks a figure.
+    const TFunds first = FundsOf(0, Context);
     for (int k = 0; k <= Context.ComparePeriodCount && k < int(buffer.ExhibitValues.size()); ++k) {
-        const TFunds f = FundsOf(k, Context);
-        if (k == 0)
-            first = f;
-        buffer.ExhibitValues[size_t(k)][0] = f.Ability();
-        buffer.ExhibitValues[size_t(k)][1] = f.Need();
-        buffer.ExhibitValues[size_t(k)][2] = f.WorkingCapital();
+        TFunds f = first;
+        bool drawn = true;
+        if (k > 0) {
+            const TMissingFiguresAsNA compared;
+            drawn = !std::isnan(ReadTableFigure([&] {
+                f = FundsOf(k, Context);
+                return 0.0;
+            }));
+        }
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        buffer.ExhibitValues[size_t(k)][0] = drawn ? f.Ability() : none;
+        buffer.ExhibitValues[size_t(k)][1] = drawn ? f.Need() : none;
+        buffer.ExhibitValues[size_t(k)][2] = drawn ? f.WorkingCapital() : none;
     }
     WriteCashPaymentAbility(ItemNarrativeSettings(Context), Text, first.Ability(), first.Need(), first.WorkingCapital());
 }
@@ -80,20 +94,31 @@ void GetCashPaymentAbilityText(QString &Text, TAnalysisContext &Context)
 void GetOverallCoordinationText(QString &Text, TAnalysisContext &Context)
 {
     const QString income = IncomeTable(Context);
-    TParam ability, need, workingCapital, revenue, nonCurrent, longTermLiabilities, profit;
+    TParam ability, need, workingCapital;
     for (int k = 0; k < 2; ++k) {
-        const QString company = PairCompany(k, Context);
-        const TFunds f = FundsOf(k, Context, company);
+        const TFunds f = FundsOf(k, Context, PairCompany(k, Context));
         ability << f.Ability();
         need << f.Need();
         workingCapital << f.WorkingCapital();
-        nonCurrent << PeriodValue(Balance, k, QStringLiteral("100100"), Context, company) - f.CurrentAssets;
-        longTermLiabilities << PeriodValue(Balance, k, QStringLiteral("220100"), Context, company);
-        revenue << PeriodValue(income, k, QStringLiteral("401003"), Context, company);
-        profit << PeriodValue(income, k, QStringLiteral("430100"), Context, company);
     }
+    // What explains a move is read only where the move's paragraph states or weighs it.
+    const auto pair = [&](const std::function<double(int K, const QString &Company)> &Read) {
+        return [&Context, Read] { return TParam{Read(0, PairCompany(0, Context)), Read(1, PairCompany(1, Context))}; };
+    };
+    const auto item = [&](const QString &Table, const char *Code) {
+        return pair([&Context, Table, Code](int K, const QString &Company) {
+            return PeriodValue(Table, K, QString::fromLatin1(Code), Context, Company);
+        });
+    };
+    const TFundCoordinationCauses causes{
+        item(income, "401003"),
+        pair([&Context](int K, const QString &Company) {
+            return PeriodValue(Balance, K, QStringLiteral("100100"), Context, Company)
+                 - PeriodValue(Balance, K, QStringLiteral("110100"), Context, Company);
+        }),
+        item(Balance, "220100"), item(income, "430100")};
     WriteFundCoordinationComparison(ItemNarrativeSettings(Context), Context.CurCorpName, ItemPeriodLabels(Context), ability, need,
-                                    workingCapital, revenue, nonCurrent, longTermLiabilities, profit, Text);
+                                    workingCapital, causes, Text);
 }
 
 void GetSelfDevelopmentText(QString &Text, TAnalysisContext &Context)

@@ -128,20 +128,51 @@ void GetFreeCashFlowText(QString &Text, TAnalysisContext &Context)
     WriteFreeCashFlow(ItemNarrativeSettings(Context), ItemPeriodLabels(Context), y, x, ThresholdParam("2008", Context), Text);
 }
 
+namespace {
+
+// The text of a cash figure against revenue: what the analysis period's figures say, then their
+// change against the period before, each stated on its own figures. No text where a revenue is 0.
+QString CashAgainstRevenueText(TAnalysisContext &Context, const char *CashCode,
+                               const std::function<void(double Revenue, double Cash, QString &Text)> &Level,
+                               const std::function<void(const TParam &Revenue, const TParam &Cash, QString &Text)> &Change)
+{
+    const double revenue = Income(Context, 0, "401003");
+    const std::optional<double> priorRevenue = StoredFigure([&] { return Income(Context, 1, "401003"); });
+    if (revenue == 0 || priorRevenue == 0.0)
+        return {};
+    const double cash = CashFlowItem(Context, 0, CashCode);
+    return JoinItemTexts({[&](QString &Text, TAnalysisContext &) { Level(revenue, cash, Text); },
+                          [&](QString &Text, TAnalysisContext &C) {
+                              const double priorRevenue = Income(C, 1, "401003");
+                              Change({revenue, priorRevenue}, {cash, CashFlowItem(C, 1, CashCode)}, Text);
+                          }},
+                         Context);
+}
+
+} // namespace
+
 void GetSalesCashCollectionText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
-    const TParam sales = Pair([&](int k) { return CashFlowItem(Context, k, "611001"); });
-    WriteSalesCashCollection(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, sales,
-                             ThresholdParam("2008", Context), ThresholdParam("2056", Context), Text);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    Text = CashAgainstRevenueText(
+        Context, "611001",
+        [&](double Revenue, double Cash, QString &Out) {
+            WriteSalesCashCollectionLevel(settings, Subjects(Context), ItemPeriodLabels(Context), Revenue, Cash, Out);
+        },
+        [&](const TParam &Revenue, const TParam &Cash, QString &Out) {
+            WriteSalesCashCollectionChange(settings, ItemPeriodLabels(Context), Revenue, Cash, ThresholdParam("2056", Context),
+                                           Out);
+        });
 }
 
 void GetCashGenerationText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam revenue = Pair([&](int k) { return Income(Context, k, "401003"); });
-    const TParam operating = Pair([&](int k) { return CashFlowItem(Context, k, "610100"); });
-    WriteCashGenerationAbility(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), revenue, operating,
-                               ThresholdParam("2008", Context), ThresholdParam("2027", Context), Text);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    Text = CashAgainstRevenueText(
+        Context, "610100", [&](double Revenue, double Cash, QString &Out) { WriteCashGenerationLevel(settings, Revenue, Cash, Out); },
+        [&](const TParam &Revenue, const TParam &Cash, QString &Out) {
+            WriteCashGenerationChange(settings, ItemPeriodLabels(Context), Revenue, Cash, ThresholdParam("2027", Context), Out);
+        });
 }
 
 void GetAssetCashReturnText(QString &Text, TAnalysisContext &Context)
@@ -169,35 +200,34 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
     Context.SetPeriodsPerYearFromWord();
 
     const double shortLoans = BalanceValue(0, "211001", Context), longLoans = BalanceValue(0, "220100", Context);
-    const int last = Context.ComparePeriodCount > 2 ? 2 : 1;
-    double operating[3]{}, assetPurchases[3]{}, adjustments[3]{}, dividends[3]{}, depreciation[3]{};
-    for (int k = 0; k <= last; ++k) {
-        operating[k] = CashFlowItem(Context, k, "610100");
-        assetPurchases[k] = CashFlowItem(Context, k, "622501");
-        adjustments[k] = CashFlowItem(Context, k, "720100");
-        dividends[k] = CashFlowItem(Context, k, "632503");
-        depreciation[k] = CashFlowItem(Context, k, "720103");
-    }
+    const double operating = CashFlowItem(Context, 0, "610100"), depreciation = CashFlowItem(Context, 0, "720103");
     const double debt = shortLoans + longLoans;
-    if (operating[0] == 0 || debt == 0)
+    if (operating == 0 || debt == 0)
         return;
     const double k = PeriodsInAYear(Context);
-    double adequacy = 0;
-    if (Context.ComparePeriodCount > 2) {
-        double cash = 0, uses = 0;
-        for (int i = 0; i <= 2; ++i) {
-            cash += operating[i];
-            uses += assetPurchases[i] - adjustments[i] + dividends[i];
-        }
-        if (uses != 0)
-            adequacy = cash / uses;
-    }
     // The repayment rate is the period's own, the figure 现金偿债能力指标 gives; the times it takes
     // count in years.
     const TDebtRepayment repayment = DebtRepaymentOf(0, Context);
-    WriteOperatingCashSufficiency(ItemNarrativeSettings(Context), Text, depreciation[0] / operating[0],
-                                  debt / (k * operating[0]), repayment.Rate.value_or(0), repayment.Years.value_or(0),
-                                  adequacy, operating[0], repayment.Debt);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    const auto period = [&](QString &Out, TAnalysisContext &) {
+        WriteOperatingCashSufficiency(settings, Out, depreciation / operating, debt / (k * operating),
+                                      repayment.Rate.value_or(0), repayment.Years.value_or(0), 0, operating, repayment.Debt);
+    };
+    if (Context.ComparePeriodCount <= 2) {
+        period(Text, Context);
+        return;
+    }
+    // Three years' cash against their uses is a sentence of its own, which the periods before read.
+    const auto threeYears = [&](QString &Out, TAnalysisContext &) {
+        double cash = 0, uses = 0;
+        for (int i = 0; i <= 2; ++i) {
+            cash += CashFlowItem(Context, i, "610100");
+            uses += CashFlowItem(Context, i, "622501") - CashFlowItem(Context, i, "720100") + CashFlowItem(Context, i, "632503");
+        }
+        if (uses != 0)
+            WriteOperatingCashSufficiency(settings, Out, 0, 0, 0, 0, cash / uses, 1, 1);
+    };
+    Text = JoinItemTexts({period, threeYears}, Context);
 }
 
 void GetLargestCashItemsText(QString &Text, TAnalysisContext &Context)

@@ -10,6 +10,7 @@
 #include "analysis/number_format.h"
 
 #include <algorithm>
+#include <functional>
 
 QString &otherProfitText()
 {
@@ -23,11 +24,37 @@ std::optional<TStatementGap> &profitQualityGap()
     return gap;
 }
 
+namespace {
+
+// The three parts of the profit-quality text in order, each stated or left out for the gap its own
+// figures met.
+struct TProfitQualityPart {
+    QString Text;
+    std::optional<TStatementGap> Gap;
+};
+
+QList<TProfitQualityPart> &profitQualityParts()
+{
+    static QList<TProfitQualityPart> parts;
+    return parts;
+}
+
+} // namespace
+
 QString StatedProfitQualityText()
 {
     if (const std::optional<TStatementGap> &gap = profitQualityGap())
         throw *gap;
-    return otherProfitText();
+    QList<TItemText> parts;
+    for (const TProfitQualityPart &part : profitQualityParts())
+        parts << [part](QString &Text, TAnalysisContext &) {
+            if (part.Gap)
+                throw *part.Gap;
+            Text = part.Text;
+        };
+    if (parts.isEmpty())
+        return otherProfitText();
+    return JoinItemTexts(parts);
 }
 
 namespace {
@@ -158,14 +185,13 @@ void GetOperatingProfitDriversText(QString &Text, TAnalysisContext &Context)
 void GetRevenueCostChangeText(QString &Text, TAnalysisContext &Context)
 {
     const QString table = IncomeTable(Context);
-    ownPair(table, code(4), Context); // 410100 is read and not used
     const TParam revenue = ownPair(table, code(0), Context);
-    const TParam operatingProfit = ownPair(table, code(9), Context);
     const TParam cost = ownPair(table, code(1), Context);
     const TParam taxes = ownPair(table, code(2), Context);
     const TParam gross{revenue[0] - cost[0] - taxes[0], revenue[1] - cost[1] - taxes[1]};
-    WriteRevenueCostChange(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), gross,
-                           revenue, operatingProfit, cost, ThresholdParam(QStringLiteral("2006"), Context), Text);
+    // The generator weighs no operating profit: none is read.
+    WriteRevenueCostChange(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), gross, revenue, {},
+                           cost, ThresholdParam(QStringLiteral("2006"), Context), Text);
 }
 
 void GetProfitAuthenticityText(QString &Text, TAnalysisContext &Context)
@@ -200,50 +226,99 @@ void PrepareProfitQualityText(TAnalysisContext &Context)
     const QStringList labels = ItemPeriodLabels(Context);
     const QString income = IncomeTable(Context);
     const QString balance = QStringLiteral("db_zich");
-    // The generators compare periods 0 and 1, so at least two periods are read.
-    const int last = std::max(1, Context.ComparePeriodCount);
-
-    // 1. How much of the revenue came in as cash.
-    TParam receivables;
-    for (int k = 0; k <= last; ++k)
-        receivables << PeriodValue(balance, k, QStringLiteral("113001"), Context);
-    const double revenue = PeriodValue(income, 0, code(0), Context);
-    const double salesCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("611001"), Context);
-    QString t1;
-    WriteRevenueQuality(settings, labels, salesCash, receivables, revenue, t1);
-    otherProfitText() = t1;
-
-    // 2. Operating profit adjusted for new receivables and bad assets.
+    otherProfitText().clear();
+    profitQualityParts().clear();
+    // Each of the three parts on its own figures: one whose figures are not all there is left out
+    // alone, the others are stated.
+    const auto part = [&](const std::function<QString()> &Write) {
+        TStatementGapGuard *ahead = TStatementGapGuard::Active();
+        std::optional<TStatementGap> gap;
+        QString text;
+        if (ahead) {
+            const TStatementGapGuard own(*ahead, TStatementGapGuard::Mode::Record);
+            text = Write();
+            gap = own.FirstGap();
+        } else {
+            text = Write();
+        }
+        profitQualityParts() << TProfitQualityPart{gap ? QString() : text, gap};
+        if (!gap)
+            otherProfitText() += text;
+    };
     const auto bs = [&](const char *Code, int K) { return PeriodValue(balance, K, QString::fromLatin1(Code), Context); };
     const auto d = [&](const char *Code) { return bs(Code, 0) - bs(Code, 1); };
     const auto in = [&](int Index) { return PeriodValue(income, 0, code(Index), Context); };
-    const double cost = in(1), taxes = in(2), business = in(4), admin = in(6), finance = in(7), selling = in(8);
-    const double operatingProfit = in(9), investment = in(10), subsidy = in(11), nonOpIncome = in(12),
-                 nonOpExpense = in(13), totalProfit = in(14);
 
-    double operatingCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("610100"), Context);
-    if (operatingCash == 0)
-        operatingCash = revenue - d("113001") - cost + d("212001") - d("115001") - taxes + d("212007") + d("111005")
-            - d("211002") + d("212002") - d("113005");
-    const double costs = cost + taxes + admin + finance + selling;
-    const double otherAssets = bs("116001", 0) + bs("146003", 0);
-    const double newReceivables = d("113001");
-    QString t2;
-    WriteAdjustedOperatingProfit(settings, labels, t2, operatingProfit, operatingCash, newReceivables, business,
-                                 revenue, otherAssets, costs, totalProfit, investment, operatingProfit, revenue);
-    otherProfitText() += t2;
+    // 1. How much of the revenue came in as cash: the generator compares periods 0 and 1.
+    part([&] {
+        const TParam receivables{bs("113001", 0), bs("113001", 1)};
+        const double revenue = in(0);
+        const double salesCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("611001"), Context);
+        QString t1;
+        WriteRevenueQuality(settings, labels, salesCash, receivables, revenue, t1);
+        return t1;
+    });
 
-    // 3. The main source of the profit that is not from operations.
-    const double nonOp = nonOpIncome - nonOpExpense;
-    QString source;
-    if (nonOp >= subsidy)
-        source = nonOp >= 0 ? QStringLiteral("营业外收支业务") : QStringLiteral("以前年度调整");
-    else
-        source = subsidy >= 0 ? QStringLiteral("补贴收入") : QStringLiteral("以前年度调整");
-    QString t3;
-    WriteProfitSourceReliability(settings, labels, source, totalProfit, operatingProfit, investment, nonOp + subsidy,
-                                 newReceivables, revenue, business, otherAssets, costs, t3);
-    otherProfitText() += t3;
+    // The income statement's figures of the other parts, read in the statement's order.
+    struct TIncome {
+        double Revenue, Cost, Taxes, Business, Costs, OperatingProfit, Investment, Subsidy, NonOperating, TotalProfit;
+    };
+    const auto incomeFigures = [&] {
+        TIncome i{};
+        i.Revenue = in(0);
+        i.Cost = in(1);
+        i.Taxes = in(2);
+        i.Business = in(4);
+        const double admin = in(6), finance = in(7), selling = in(8);
+        i.Costs = i.Cost + i.Taxes + admin + finance + selling;
+        i.OperatingProfit = in(9);
+        i.Investment = in(10);
+        i.Subsidy = in(11);
+        const double nonOpIncome = in(12), nonOpExpense = in(13);
+        i.NonOperating = nonOpIncome - nonOpExpense;
+        i.TotalProfit = in(14);
+        return i;
+    };
+    const auto otherAssets = [&] { return bs("116001", 0) + bs("146003", 0); };
+
+    // 2. Operating profit adjusted for new receivables and bad assets.
+    part([&] {
+        const TIncome i = incomeFigures();
+        double operatingCash = PeriodValue(CashFlowTable(Context), 0, QStringLiteral("610100"), Context);
+        if (operatingCash == 0)
+            operatingCash = i.Revenue - d("113001") - i.Cost + d("212001") - d("115001") - i.Taxes + d("212007")
+                + d("111005") - d("211002") + d("212002") - d("113005");
+        const double bad = otherAssets();
+        const double newReceivables = d("113001");
+        QString t2;
+        WriteAdjustedOperatingProfit(settings, labels, t2, i.OperatingProfit, operatingCash, newReceivables, i.Business,
+                                     i.Revenue, bad, i.Costs, i.TotalProfit, i.Investment, i.OperatingProfit, i.Revenue);
+        return t2;
+    });
+
+    // 3. The main source of the profit that is not from operations, then the profit without what the
+    // new receivables and bad assets make untrue, which alone weighs the receivables.
+    part([&] {
+        const TIncome i = incomeFigures();
+        QString source;
+        if (i.NonOperating >= i.Subsidy)
+            source = i.NonOperating >= 0 ? QStringLiteral("营业外收支业务") : QStringLiteral("以前年度调整");
+        else
+            source = i.Subsidy >= 0 ? QStringLiteral("补贴收入") : QStringLiteral("以前年度调整");
+        const double bad = otherAssets();
+        QString t3;
+        // No new receivables here: the untrue part is the next part's.
+        WriteProfitSourceReliability(settings, labels, source, i.TotalProfit, i.OperatingProfit, i.Investment,
+                                     i.NonOperating + i.Subsidy, 0, i.Revenue, i.Business, bad, i.Costs, t3);
+        return t3;
+    });
+    part([&] {
+        const TIncome i = incomeFigures();
+        const double bad = otherAssets();
+        const double newReceivables = d("113001");
+        return ProfitWithoutUntrueParts(settings, i.TotalProfit, i.OperatingProfit, i.Investment, newReceivables, i.Revenue,
+                                        i.Business, bad, i.Costs);
+    });
 }
 
 void GetSalesGrowthTrendText(QString &Text, TAnalysisContext &Context)

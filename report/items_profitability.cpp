@@ -72,36 +72,64 @@ void GetProfitabilitySummaryText(QString &Text, TAnalysisContext &Context)
     const QString income = IncomeTable(Context);
     const auto in = [&](const char *code) { return PeriodValue(income, 0, QString::fromLatin1(code), Context); };
     const auto bs = [&](const char *code) { return PeriodValue(Balance, 0, QString::fromLatin1(code), Context); };
-    const double netProfit = in("440100");
-    const double profit = in("430100");
     const double operatingProfit = in("420100");
     const double revenue = in("401003");
-    const double investmentIncome = in("425001");
-    const double interest = InterestValue(0, Context);
-    const double costs = TotalCosts(0, Context);
-    const double longTermInvestment = bs("121100");
     const double ownOperatingAssets = OperatingAssetsBesideInvestments(0, Context);
-    // The return on outside investments is stated on every invested asset (short-term, long-term
-    // and those due within a year), as the investment-return sentence of the same chapter states
-    // it: one figure under one name.
-    const double investedAssets = bs("111002") + longTermInvestment + bs("117001");
     const double avgAssets = AverageBalancesTo(0, QStringLiteral("100100"), Context)[0];
     const double avgEquity = AverageBalancesTo(0, QStringLiteral("320100"), Context)[0];
-    WriteProfitabilitySummary(ItemNarrativeSettings(Context), Context.PeriodKindWord, Context.CurCorpName, Context.PeriodLabels[0],
-                              netProfit, profit, operatingProfit, investedAssets, revenue, avgEquity, costs,
-                              ownOperatingAssets, avgAssets, interest, investmentIncome, Text);
+    // The costs make one ratio of the first sentence alone: where they have no figure the other
+    // sentence is stated; a cost total of 0 gives no text.
+    const std::optional<double> costs = StoredFigure([&] { return TotalCosts(0, Context); });
+    if (revenue == 0 || avgAssets == 0 || avgEquity == 0 || costs == 0.0 || ownOperatingAssets == 0)
+        return;
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                              const double netProfit = in("440100"), profit = in("430100");
+                              const double interest = InterestValue(0, Context), costTotal = TotalCosts(0, Context);
+                              Out = ProfitabilityReturns(settings, Context.CurCorpName, Context.PeriodLabels[0], netProfit,
+                                                         profit, operatingProfit, revenue, avgEquity, costTotal, avgAssets,
+                                                         interest);
+                          },
+                          [&](QString &Out, TAnalysisContext &) {
+                              const double investmentIncome = in("425001");
+                              // The return on outside investments is stated on every invested asset (short-term,
+                              // long-term and those due within a year), as the investment-return sentence of the
+                              // same chapter states it: one figure under one name.
+                              const double invested = bs("111002") + bs("121100") + bs("117001");
+                              Out = ProfitabilityOfOperatingAssets(settings, operatingProfit, invested, ownOperatingAssets,
+                                                                   investmentIncome);
+                          }},
+                         Context);
 }
 
 void GetOperatingAndInvestmentReturnText(QString &Text, TAnalysisContext &Context)
 {
-    const TParam operatingProfit = IncomePair("420100", Context);
-    const TParam investmentIncome = IncomePair("425001", Context);
-    WriteOperatingAndInvestmentReturns(
-        ItemNarrativeSettings(Context), Context.PeriodKindWord, Subjects(Context), ItemPeriodLabels(Context), BalancePair("133001", Context),
-        Sum(BalancePair("116001", Context), BalancePair("146003", Context)), BalancePair("100100", Context),
-        BalancePair("132001", Context), BalancePair("121100", Context), BalancePair("111002", Context),
-        BalancePair("117001", Context), investmentIncome, operatingProfit, ThresholdParam(QStringLiteral("2029"), Context), ThresholdParam(QStringLiteral("2030"), Context),
-        Text);
+    const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    // The operating assets' return and the outside investments', each on its own figures.
+    Text = JoinItemTexts(
+        {[&](QString &Out, TAnalysisContext &) {
+             const TParam operatingProfit = IncomePair("420100", Context);
+             const TParam item133001 = BalancePair("133001", Context);
+             const TParam doubtful = Sum(BalancePair("116001", Context), BalancePair("146003", Context));
+             const TParam assets = BalancePair("100100", Context), item132001 = BalancePair("132001", Context);
+             const TParam longTerm = BalancePair("121100", Context), item111002 = BalancePair("111002", Context);
+             const TParam item117001 = BalancePair("117001", Context);
+             // The assets that earn no operating profit left out, as the generator leaves them out.
+             TParam operatingAssets;
+             for (int i : {0, 1})
+                 operatingAssets << assets.value(i) - (item133001.value(i) + item132001.value(i) + doubtful.value(i))
+                                        - longTerm.value(i) - item111002.value(i) - item117001.value(i);
+             Out = OperatingAssetsReturnChange(settings, Subjects(Context), ItemPeriodLabels(Context), operatingAssets,
+                                               operatingProfit, ThresholdParam(QStringLiteral("2029"), Context));
+         },
+         [&](QString &Out, TAnalysisContext &) {
+             const TParam investmentIncome = IncomePair("425001", Context);
+             const TParam invested =
+                 Sum(Sum(BalancePair("121100", Context), BalancePair("111002", Context)), BalancePair("117001", Context));
+             Out = InvestmentReturnChange(settings, ItemPeriodLabels(Context), invested, investmentIncome,
+                                          ThresholdParam(QStringLiteral("2030"), Context));
+         }},
+        Context);
 }
 
 void GetInvestmentReturnChangeText(QString &Text, TAnalysisContext &Context)

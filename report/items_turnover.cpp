@@ -150,19 +150,23 @@ void GetReceivableTurnoverDriversText(QString &Text, TAnalysisContext &Context)
     if (PairHasZero(revenue))
         return;
     const TParam receivables = Average("113001", Context);
-    const TParam operatingProfit = Flow("420100", Context);
     const TParam thr2006 = ThresholdParam(QStringLiteral("2006"), Context);
     const TParam thr2041 = ThresholdParam(QStringLiteral("2041"), Context);
+    // The verdict weighs the operating profit, which the causes of the change do not read.
+    const auto verdict = [&](QString &Out, TAnalysisContext &) {
+        WriteReceivablesChangeVerdict(ItemNarrativeSettings(Context), revenue, receivables, Flow("420100", Context), thr2006,
+                                      thr2041, Out);
+    };
     if (ConclusionReportChosen()) {
-        WriteReceivablesChangeVerdict(ItemNarrativeSettings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
-                                      Text);
+        verdict(Text, Context);
     } else {
-        QString verdict;
-        WriteReceivablesChangeVerdict(ItemNarrativeSettings(Context), revenue, receivables, operatingProfit, thr2006, thr2041,
-                                      verdict);
-        Text = Drivers(QStringLiteral("应收账款周转天数"), QStringLiteral("平均应收账款"), QStringLiteral("2041"),
-                       QStringLiteral("营业收入"), QStringLiteral("2006"), receivables, revenue, Context)
-            + verdict;
+        Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
+                                  Out = Drivers(QStringLiteral("应收账款周转天数"), QStringLiteral("平均应收账款"),
+                                                QStringLiteral("2041"), QStringLiteral("营业收入"), QStringLiteral("2006"),
+                                                receivables, revenue, Context);
+                              },
+                              verdict},
+                             Context);
     }
     SetExhibitItemCodes({QStringLiteral("113001"), QStringLiteral("401003"), QStringLiteral("420100")});
 }

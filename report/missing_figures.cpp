@@ -51,6 +51,12 @@ public:
     {
         hold([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
     }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        hold([=](TReportWriter &W) { W.AddTableKeeping(Form, Title, Headers, SubHeaders, Data, SortField, Kept); });
+    }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override
     {
@@ -132,9 +138,9 @@ private:
     QStringList m_paragraphs;
 };
 
-// Whether Gap is of items without a number alone that Others name already, as a total's gap of the
-// same period does ("流动负债合计没有数据（应付账款没有数值）").
-bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
+} // namespace
+
+bool NamedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others)
 {
     if (!Gap.Totals.isEmpty() || Gap.Unfilled.isEmpty())
         return false;
@@ -145,6 +151,33 @@ bool namedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others
         return std::all_of(Gap.Unfilled.cbegin(), Gap.Unfilled.cend(),
                            [&o](const QString &item) { return o.Unfilled.contains(item); });
     });
+}
+
+namespace {
+
+// The gaps, those of figures of one period alone (totals never stored, figures never entered) joined
+// into one, so that a table's cells over several of them are told in one line ("2010年现金流量表的
+// 存货的减少（减：增加）、经营性应收项目的减少（减：增加）没有数据。").
+QList<TStatementGap> joinedByPeriod(const QList<TStatementGap> &Gaps)
+{
+    const auto alone = [](const TStatementGap &Gap) { return !Gap.Totals.isEmpty() && Gap.Unfilled.isEmpty(); };
+    QList<TStatementGap> joined;
+    for (const TStatementGap &gap : Gaps) {
+        const auto same = std::find_if(joined.begin(), joined.end(), [&](const TStatementGap &o) {
+            return alone(gap) && alone(o) && o.Table.compare(gap.Table, Qt::CaseInsensitive) == 0 && o.Company == gap.Company
+                   && o.Year == gap.Year && o.Column.compare(gap.Column, Qt::CaseInsensitive) == 0;
+        });
+        if (same == joined.end()) {
+            joined << gap;
+            continue;
+        }
+        for (qsizetype i = 0; i < gap.TotalCodes.size(); ++i)
+            if (!same->TotalCodes.contains(gap.TotalCodes[i])) {
+                same->TotalCodes << gap.TotalCodes[i];
+                same->Totals << gap.Totals.value(i);
+            }
+    }
+    return joined;
 }
 
 } // namespace
@@ -180,7 +213,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     TReportRun run = RunWithWriter(Run, held);
     const int metBefore = guard->GapsMet();
     const int takenBefore = t_taken;
-    const int comparedBefore = ComparedPeriodGapCount();
+    const int cellsBefore = MissingFigureGapCount();
     std::optional<TStatementGap> gap;
     {
         TActiveWriterScope active(held);
@@ -196,9 +229,12 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     const int untaken = (guard->GapsMet() - metBefore) - (t_taken - takenBefore);
     if (!gap && untaken > 0)
         gap = guard->LastGap();
-    // Cells of compared periods that read N/A: the part that states them says what they lack after
-    // them, unless the line just said it.
-    const QList<TStatementGap> compared = TakeComparedPeriodGaps(comparedBefore);
+    // Table cells that read N/A: the part that states them says what they lack after them, unless
+    // the line just said it.
+    const QList<TStatementGap> naCells = TakeMissingFigureGaps(cellsBefore);
+    // A part whose tables had no figure at all (none written) is left out for what they lack.
+    if (!gap && !naCells.isEmpty() && !held.StatesSomething())
+        gap = naCells.first();
     if (!gap) {
         const bool stated = held.StatesSomething();
         if (stated)
@@ -209,9 +245,9 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         held.Release();
         // What the part's own paragraphs or a line of a total's gap said already is not said again.
         QStringList lines;
-        for (const TStatementGap &g : stated ? compared : QList<TStatementGap>{})
+        for (const TStatementGap &g : stated ? joinedByPeriod(naCells) : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !namedByAnother(g, compared))
+                line != saidBefore && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -315,6 +351,12 @@ public:
                             const dataset::DataSet &Data, const QString &SortField) override
     {
         other([=](TReportWriter &W) { W.AddGroupedKeyTable(Title, Headers, SubHeaders, Data, SortField); });
+    }
+    void AddTableKeeping(TTableForm Form, const QString &Title, const QStringList &Headers,
+                         const QStringList &SubHeaders, const dataset::DataSet &Data, const QString &SortField,
+                         const QList<int> &Kept) override
+    {
+        other([=](TReportWriter &W) { W.AddTableKeeping(Form, Title, Headers, SubHeaders, Data, SortField, Kept); });
     }
     void AddChangeTable(const QString &Title, const QStringList &Headers, const QStringList &SubHeaders,
                         const dataset::DataSet &Data, int RowCount) override
@@ -456,7 +498,7 @@ void TChapterLines::release()
         elsewhereGaps << m_lines.value(line);
     QStringList top;
     for (const QString &line : std::as_const(m_unopened))
-        if (!elsewhere.contains(line) && !top.contains(line) && !namedByAnother(m_lines.value(line), elsewhereGaps))
+        if (!elsewhere.contains(line) && !top.contains(line) && !NamedByAnother(m_lines.value(line), elsewhereGaps))
             top << line;
     m_unopened.clear();
     auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });

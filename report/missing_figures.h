@@ -17,6 +17,9 @@
 // The line that stands for a part left out for Gap: "2011年现金流量表没有数据。",
 // "2012年资产负债表的应收账款净额没有数据（减：坏账准备没有数值）。".
 QString MissingFiguresLine(const TStatementGap &Gap);
+// Whether Gap is of items without a number alone that Others name already, as a total's gap of the
+// same period does ("流动负债合计没有数据（应付账款没有数值）").
+bool NamedByAnother(const TStatementGap &Gap, const QList<TStatementGap> &Others);
 // The lines of Gaps, each once, in one paragraph's text; empty without gaps.
 QString MissingFiguresLines(const QList<TStatementGap> &Gaps);
 

@@ -615,6 +615,8 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
                               const QList<TStatementGapGuard::Period> &guarded, const QStringList &tables,
                               const TStatementGapGuard::Finder &finder)
 {
+    // The run's decimals first: the paragraph written ahead states figures too.
+    ctx.ApplyDecimalPlaces(TAnalysisContext::DecimalPlacesFromText(Request.DecimalsText));
     {
         // Written ahead for the sections that state it: a gap it meets stops the run only where
         // the text is stated.
@@ -632,7 +634,6 @@ ReportOutcome WriteGuardedRun(const ReportRequest &Request, TReportPlan &plan, T
         plan.Title = ReportKindTitle(TReportKind::None);
         plan.KindText.clear();
     }
-    ctx.ApplyDecimalPlaces(TAnalysisContext::DecimalPlacesFromText(Request.DecimalsText));
 
     // A run that fails takes the pictures it saved with it now, not at the next run (on a full
     // disk they are what fills it). Goes after the run's writer, which uses the page writer.

@@ -6,6 +6,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/interfaces.h"
+#include "appserver/stored_names.h"
 
 namespace {
 
@@ -45,8 +46,12 @@ int VocationRowById(const QList<TVocation> &Vocations, int Id)
 
 QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation)
 {
-    if (Name.trimmed().isEmpty())
+    if (appserver::NameAsStored(Name).isEmpty())
         return QStringLiteral("请输入公司名称。");
+    if (const QString refused = appserver::NameRefusalText(Name, QStringLiteral("corp"), QStringLiteral("CorpName"),
+                                                           QStringLiteral("公司名称"));
+        !refused.isEmpty())
+        return refused;
     if (Code.trimmed().isEmpty())
         return QStringLiteral("请输入公司代码。");
     if (Vocation.trimmed().isEmpty())
@@ -116,7 +121,8 @@ QString SharedCodeChangedText(const QString &Code, const QStringList &Agreed, co
 
 TAddCompanyResult AddCompany(const TNewCompany &Company, qint64 *AddedId)
 {
-    const QString name = bound(Company.Name.trimmed());
+    const QString name = bound(appserver::StorableName(Company.Name, QStringLiteral("corp"), QStringLiteral("CorpName"),
+                                                       QStringLiteral("公司名称")));
     const QString code = bound(Company.Code.trimmed());
 
     const QList<TVocation> vocations = LoadVocations();
@@ -186,10 +192,12 @@ QString vocationName(qint64 Id)
 
 void ChangeCompany(const TCompanyChange &Change)
 {
-    const QString name = bound(Change.Name.trimmed());
+    const QString name = bound(appserver::NameAsStored(Change.Name));
     const QString vocation = bound(Change.Vocation.trimmed());
     const bool renaming = !sameText(name, Change.OldName);
     const bool moving = !sameText(vocation, Change.OldVocation);
+    if (renaming)
+        appserver::StorableName(Change.Name, QStringLiteral("corp"), QStringLiteral("CorpName"), QStringLiteral("公司名称"));
 
     appserver::Database &db = appserver::AppServer::database();
     appserver::Transaction tx(db);

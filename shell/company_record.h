@@ -23,7 +23,8 @@ QList<TVocation> LoadVocations();
 int VocationRowById(const QList<TVocation> &Vocations, int Id);
 
 // The first of the dialog's checks that fails, as its message; empty when all pass. The texts
-// are checked as they are saved, without surrounding blanks: a name of blanks is no name.
+// are checked as they are saved, without surrounding blanks: a name of blanks is no name, nor is one
+// of marks; a name that cannot be stored (the rule of every stored name) is refused with why.
 QString CompanyFieldsMessage(const QString &Name, const QString &Code, const QString &Vocation);
 
 // What a key typed into the code field does: taken, dropped without a word (a second "."), or
@@ -68,6 +69,7 @@ QString SharedCodeChangedText(const QString &Code, const QStringList &Agreed, co
 // caller's transaction when there is one).
 qint64 InsertCompany(const QString &Name, const QString &Code, qint64 VocationId, int OrgId, int UserId);
 
+// The name passes the rule of every stored name first (else appserver::NameRefused, nothing written).
 // Adds the company unless a company of that name exists in the same organisation (NameExists) or,
 // without ShareCode, another company has the code or statements of the code are stored (CodeInUse),
 // or, with ShareCode, the code's companies are no longer SharedWith (CodeChanged): a deleted
@@ -106,5 +108,6 @@ public:
 // of that name (id 0 when there is none) and refills its thresholds when the industry differs
 // likewise; always logs "修改公司<old name>" with kind 2. All or nothing. A name or industry it
 // changes must still be stored as OldName / OldVocationId, checked while the corp table is held
-// against other writers; else TCompanyChangedError.
+// against other writers; else TCompanyChangedError. A new name passes the rule of every stored
+// name (else appserver::NameRefused).
 void ChangeCompany(const TCompanyChange &Change);

@@ -2,6 +2,7 @@
 
 #include "appserver/interfaces.h"
 #include "appserver/password_store.h"
+#include "appserver/stored_names.h"
 #include "platform/home_folder.h"
 #include "shell/data_module.h"
 
@@ -44,6 +45,18 @@ std::optional<int> toId(const QString &text)
     bool ok = false;
     const int id = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+// Name as stored (the rule of every stored name), or the refusal that says why it cannot be.
+TCheck storableName(QString &Name, const QString &Typed, const QString &Table, const QString &Column,
+                    const QString &What, const QString &Caption)
+{
+    try {
+        Name = appserver::StorableName(Typed, Table, Column, What);
+    } catch (const appserver::NameRefused &e) {
+        return TRefusal{e.message(), Caption};
+    }
+    return std::nullopt;
 }
 
 bool exists(const QString &sql, const QVariantList &params)
@@ -192,11 +205,14 @@ TCheck SaveOrganisation(const FuserInf &Actor, const TOrgInput &Input)
         return refused;
     const QString caption = QStringLiteral("组织机构添加");
     const QString idText = Input.OrgIdText.trimmed();
-    const QString name = Input.OrgName.trimmed();
     if (idText.isEmpty())
         return TRefusal{QStringLiteral("机构编号不能为空。"), caption};
-    if (name.isEmpty())
+    if (Input.OrgName.trimmed().isEmpty())
         return TRefusal{QStringLiteral("机构名称不能为空。"), caption};
+    QString name;
+    if (TCheck refused = storableName(name, Input.OrgName, QStringLiteral("t_org"), QStringLiteral("OrgName"),
+                                      QStringLiteral("机构名称"), caption))
+        return refused;
     // The key filter lets "." through; the column takes whole numbers only.
     const std::optional<int> orgId = toId(idText);
     if (!orgId)
@@ -292,12 +308,18 @@ TCheck SaveUser(const FuserInf &Actor, const TUserInput &Input)
     if (TCheck refused = CheckManager(command, Actor))
         return refused;
     const QString caption = QStringLiteral("添加用户");
-    const QString name = Input.Name.trimmed();
-    const QString code = Input.Bianma.trimmed();
-    if (name.isEmpty())
+    if (Input.Name.trimmed().isEmpty())
         return TRefusal{QStringLiteral("用户名不能为空。"), caption};
-    if (code.isEmpty())
+    if (Input.Bianma.trimmed().isEmpty())
         return TRefusal{QStringLiteral("用户编码不能为空。"), caption};
+    QString name;
+    if (TCheck refused = storableName(name, Input.Name, QStringLiteral("user"), QStringLiteral("Name"), kFieldName, caption))
+        return refused;
+    // A new user's code is stored; a changed user is found by the code he has.
+    QString code = Input.Bianma.trimmed();
+    if (Input.Mode == 0)
+        if (TCheck refused = storableName(code, Input.Bianma, QStringLiteral("user"), QStringLiteral("bianma"), kFieldCode, caption))
+            return refused;
     if (Input.Rights.isEmpty())
         return TRefusal{QStringLiteral("请选择权限。"), caption};
 

@@ -12,6 +12,7 @@
 #include "appserver/database.h"
 #include "appserver/errors.h"
 #include "appserver/schema_def.h"
+#include "appserver/stored_names.h"
 #include "platform/codepage.h"
 #include "shell/company_admin.h"
 #include "shell/company_record.h"
@@ -735,12 +736,11 @@ struct TableBefore {
     YearFigures figures;
 };
 
-// What the workbook's lines give the totals: the items with a figure, why an item's line gives
-// none, and the lines with a figure that no item took.
+// What the workbook's lines give the totals: the items with a figure and why an item's line gives
+// none.
 struct LinesRead {
     QSet<QString> given;
     QHash<QString, QString> missing;
-    QStringList unmatched;
     QSet<QString> conflicting; // items whose lines give different figures
 };
 
@@ -751,7 +751,6 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
 {
     const SheetReading sheet{[&read](const QString &code, int) { return read.given.contains(code); },
                              [&read](const QString &code, int) { return read.missing.value(code); },
-                             [&read](int) { return read.unmatched; },
                              [&read](const QString &code, int) {
                                  return read.conflicting.contains(code) ? DifferentLinesReason() : QString();
                              }};
@@ -812,9 +811,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         // An error value is no figure: the line keeps what it had, and the log names the cell.
         if (!pair.error.isEmpty()) {
             say(where + LinePlace(pair) + QStringLiteral("是错误值") + pair.error + QStringLiteral("，没有导入！"));
-            if (pair.code.isEmpty() && !read.unmatched.contains(pair.cleaned))
-                read.unmatched << pair.cleaned;
-            else if (!pair.code.isEmpty())
+            if (!pair.code.isEmpty())
                 read.missing.insert(pair.code, noNumber);
             continue;
         }
@@ -843,8 +840,6 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
             extra->write(pair, occurrence, value);
         if (value && !pair.code.isEmpty())
             read.given.insert(pair.code);
-        else if (value && !read.unmatched.contains(pair.cleaned))
-            read.unmatched << pair.cleaned;
         if (sink.processEvents)
             sink.processEvents();
     }
@@ -930,23 +925,26 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     const QString itemList = checkedTemplateTable(recognised.listFormat.arg(recognised.listWord));
 
     // The names are read before anything is written: one that cannot be stored as read keeps the
-    // workbook out, as each engine would store it otherwise and a repeat would no longer find it.
-    const auto refuseBroken = [&](int row, int column, const QString &what, const QString &name) {
+    // workbook out (the run goes on with the next), as each engine would store it otherwise or refuse
+    // it, and a repeat would no longer find it.
+    const auto refuseName = [&](int row, int column, const QString &what, const QString &name, const QString &fault) {
         const QString why = QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + office::ColumnLetters(column)
-                            + QStringLiteral("列的") + what + QStringLiteral("“") + QString::fromUtf8(name.toUtf8())
-                            + QStringLiteral("”中有残缺的字符，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+                            + QStringLiteral("列的") + what + QStringLiteral("“") + appserver::ShownName(name) + QStringLiteral("”")
+                            + fault + QStringLiteral("，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
         say(path + QStringLiteral("：") + why);
         result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
         return Outcome::Skipped;
     };
-    if (HasBrokenCharacter(recognised.companyName))
-        return refuseBroken(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName);
+    if (const QString fault = appserver::NameFault(recognised.companyName, appserver::NameColumnWidth(QStringLiteral("corp"), QStringLiteral("CorpName")));
+        !fault.isEmpty())
+        return refuseName(recognised.companyRow, recognised.companyColumn, QStringLiteral("单位名称"), recognised.companyName, fault);
     const ImportGrid grid(sheet, recognised.shift);
     QList<ImportPair> pairs = ReadLines(grid, m_layout, kind);
     NameLines(pairs, m_layout, kind);
+    const int nameWidth = appserver::NameColumnWidth(QString::fromLatin1(TablesOf(kind).main), QStringLiteral("fd_name"));
     for (const ImportPair &pair : std::as_const(pairs))
-        if (HasBrokenCharacter(pair.cleaned))
-            return refuseBroken(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned);
+        if (const QString fault = appserver::NameFault(pair.cleaned, nameWidth); !fault.isEmpty())
+            return refuseName(pair.row, pair.nameColumn, QStringLiteral("项目名称"), pair.cleaned, fault);
 
     // Everything the workbook writes, or nothing of it.
     appserver::Database &db = appserver::AppServer::database();
@@ -991,6 +989,11 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
                                       second ? secondTable : QString(), company.code, period, note);
     RecordImportTemplate(db, company.id, recognised.tag, period.year);
     FollowImportTotals(*write, before, period.year, read, note);
+    if (!m_sink.showStored) {
+        note.computed.clear();
+        note.uncomputed.clear();
+        note.cleared.clear();
+    }
     if (!note.computed.isEmpty())
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())

@@ -117,6 +117,9 @@ struct ImportSink {
     std::function<void(const QString &line)> log;        // a progress line, before ImportLogLine
     std::function<void(const QString &line)> unmatched;  // a line for the unmatched-items memo
     std::function<void()> processEvents;                 // after each written line
+    // The user may see the stored figures (数据查看). Without it neither the log nor the notes name
+    // the totals the import made or left without a figure: which they are tells what the year held.
+    bool showStored = true;
 };
 
 class BatchCompanyCodes;

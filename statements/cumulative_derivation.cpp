@@ -1,5 +1,6 @@
 #include "cumulative_derivation.h"
 
+#include "held_year.h"
 #include "periods.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
@@ -300,6 +301,8 @@ struct StatementYear {
     QHash<QString, PeriodValues> after;
     QHash<QString, QString> names;
     QSet<QPair<QString, int>> kept; // a differing figure the user chose to keep (否)
+    UncodedRows uncodedBefore;      // the year's rows without an item code, before and after
+    UncodedRows uncodedAfter;
 };
 
 // The coded rows of d in year by code, an own row before an auxiliary one, with fill's figures.
@@ -331,6 +334,48 @@ PeriodValues rowValues(const dataset::DataSet &d, int row)
     return v;
 }
 
+// Whether row r of d is a row of year without an item code (an auxiliary one aside).
+bool isUncodedRow(const dataset::DataSet &d, int r, const QString &year)
+{
+    return d.asString(r, QStringLiteral("fd_date")).trimmed() == year && d.asString(r, QStringLiteral("fd_code")).trimmed().isEmpty()
+           && d.asString(r, QStringLiteral("fd_flag")) != u"A";
+}
+
+UncodedRow uncodedRow(const dataset::DataSet &d, int r)
+{
+    UncodedRow row{d.asString(r, QStringLiteral("fd_name")).trimmed(), {}};
+    const PeriodValues v = rowValues(d, r);
+    for (int c = 0; c < 19; ++c)
+        if (v[c])
+            row.cells[c] = v[c]->toWanYuan();
+    return row;
+}
+
+// The uncoded rows of a period statement's year before the derivation and after it: a running row
+// takes the place of the held row of its name, whose figure stays in a period it gives none for (with
+// keep, in every period the held row has one).
+void uncodedRowsOf(const DerivedTable &t, const QString &year, HeldFigures keep, StatementYear &s)
+{
+    QHash<int, qsizetype> at;
+    for (int h = 0; h < t.held.rowCount(); ++h)
+        if (isUncodedRow(t.held, h, year)) {
+            at.insert(h, s.uncodedBefore.size());
+            s.uncodedBefore << uncodedRow(t.held, h);
+        }
+    s.uncodedAfter = s.uncodedBefore;
+    for (int r = 0; r < t.running.rowCount(); ++r) {
+        if (!isUncodedRow(t.running, r, year))
+            continue;
+        const int h = t.replaced.at(r);
+        if (h < 0 || !at.contains(h))
+            s.uncodedAfter << UncodedRow{t.running.asString(r, QStringLiteral("fd_name")).trimmed(), {}};
+        UncodedRow &line = h >= 0 && at.contains(h) ? s.uncodedAfter[at.value(h)] : s.uncodedAfter.last();
+        for (int c = 0; c < 19; ++c)
+            if (const std::optional<Amount> &v = t.values.at(r)[c]; v && !(keep == HeldFigures::Keep && line.cells[c] && h >= 0))
+                line.cells[c] = v->toWanYuan();
+    }
+}
+
 // The statements' years as the derivation of changes leaves them, with keep.
 QList<StatementYear> statementYears(const DerivationInput &in, const QList<DerivedFigure> &changes, HeldFigures keep,
                                     const QVariantList &years)
@@ -347,6 +392,7 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
                 s.columns << c;
             byCode(t->held, year, s.held, [&](int r) { return rowValues(t->held, r); }, &s.names);
             byCode(t->running, year, s.derived, [&](int r) { return t->values.at(r); }, &s.names);
+            uncodedRowsOf(*t, year, keep, s);
             out << s;
         }
         StatementYear b;
@@ -360,6 +406,19 @@ QList<StatementYear> statementYears(const DerivationInput &in, const QList<Deriv
         for (PeriodValues &v : b.derived)
             for (const auto &[period, month] : BalancePeriods)
                 v[periodColumns().indexOf(QLatin1String(period))] = v[periodColumns().indexOf(QLatin1String(month))];
+        // A quarter or half takes the balance at the end of its month, where the month has one.
+        for (int r = 0; r < in.balanceSheet.rowCount(); ++r)
+            if (isUncodedRow(in.balanceSheet, r, year)) {
+                b.uncodedBefore << uncodedRow(in.balanceSheet, r);
+                UncodedRow line = b.uncodedBefore.last();
+                for (const auto &[period, month] : BalancePeriods) {
+                    const qsizetype p = periodColumns().indexOf(QLatin1String(period));
+                    const qsizetype m = periodColumns().indexOf(QLatin1String(month));
+                    if (line.cells[m] && !(keep == HeldFigures::Keep && b.uncodedBefore.last().cells[p]))
+                        line.cells[p] = line.cells[m];
+                }
+                b.uncodedAfter << line;
+            }
         out << b;
     }
     for (StatementYear &s : out) {
@@ -386,7 +445,8 @@ struct TotalFix {
     std::optional<Amount> figure;
 };
 
-QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
+// lines: the year's lines no item takes, before the derivation and after it.
+QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules, const LinesBeside &lines)
 {
     const QSet<QString> totals = rules.targets();
     QHash<QString, QStringList> members;
@@ -429,6 +489,26 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
         const auto keeps = [&](const QString &code) {
             return cell(s.after, code) && (s.kept.contains({code, c}) || fromRunning(code) || !touched(code));
         };
+        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty()) {
+            // Which total the lines no item takes count in is not known: a total not kept moves by the
+            // change of its items from what it held.
+            const auto figureIn = [&](const QHash<QString, PeriodValues> &figures, const QString &code) {
+                return figures.contains(code) ? ColumnFigure{true, cell(figures, code)} : ColumnFigure{};
+            };
+            CarriedColumn carried;
+            carried.before = [&](const QString &code) { return figureIn(s.held, code); };
+            carried.after = [&](const QString &code) { return figureIn(s.after, code); };
+            carried.given = [&](const QString &code) {
+                return cell(s.after, code) && (s.kept.contains({code, c}) || fromRunning(code));
+            };
+            carried.name = [&](const QString &code) { return s.names.value(code, code); };
+            carried.lines = beside;
+            carried.linesChanged = lines.changedIn(c);
+            for (const CarriedTotal &t : CarryTotals(rules, carried))
+                if (cell(s.after, t.code) && t.figure != cell(s.after, t.code))
+                    out << TotalFix{t.code, c, t.figure};
+            continue;
+        }
         YearColumn column;
         column.figure = [&](const QString &code) { return cell(s.after, code).has_value(); };
         column.row = [&](const QString &code) { return s.after.contains(code); };
@@ -471,11 +551,15 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules)
     return out;
 }
 
-// The rules of the statement's year, in the format the company keeps it.
-const TotalRuleSet &rulesOf(appserver::Database &db, const QString &companyId, const QString &companyCode,
-                            const StatementYear &s)
+// The totals that follow the items of the statement's year, by the rules of the format the company
+// keeps it in.
+QList<TotalFix> fixesOf(appserver::Database &db, const QString &companyId, const QString &companyCode,
+                        const StatementYear &s)
 {
-    return totalRuleSet(companyStatementFormat(db, companyId, companyCode, s.table, s.kind, s.year), s.kind);
+    const StatementFormat format = companyStatementFormat(db, companyId, companyCode, s.table, s.kind, s.year);
+    return totalFixes(s, totalRuleSet(format, s.kind),
+                      LinesBeside{LinesNoItemTakes(db, s.kind, format, s.uncodedBefore),
+                                  LinesNoItemTakes(db, s.kind, format, s.uncodedAfter)});
 }
 
 // The derivation's changes with the totals that follow them, as Replace leaves the tables.
@@ -484,7 +568,7 @@ QList<DerivedFigure> changesWithTotals(appserver::Database &db, const QString &c
 {
     QList<DerivedFigure> changes = changesOf(in);
     for (const StatementYear &s : statementYears(in, changes, HeldFigures::Replace, years)) {
-        for (const TotalFix &fix : totalFixes(s, rulesOf(db, companyId, companyCode, s))) {
+        for (const TotalFix &fix : fixesOf(db, companyId, companyCode, s)) {
             const QString column = periodColumns().at(fix.column);
             const auto same = std::find_if(changes.begin(), changes.end(), [&](const DerivedFigure &f) {
                 return f.table == s.table && f.year.trimmed() == s.year && f.code == fix.code && f.column == column;
@@ -570,7 +654,7 @@ void derive(const QString &companyCode, const QStringList &years, const QString 
         // kept in before it writes.
         QList<std::pair<StatementYear, QList<TotalFix>>> fixes;
         for (const StatementYear &s : statementYears(in, changesOf(in), keep, yearParams))
-            fixes.append({s, totalFixes(s, rulesOf(db, companyId, company, s))});
+            fixes.append({s, fixesOf(db, companyId, company, s)});
         if (expected) {
             const QList<DerivedFigure> now = changesWithTotals(db, companyId, company, in, yearParams);
             if (now != expected->changes) {

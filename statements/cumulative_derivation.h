@@ -85,7 +85,8 @@ DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &yea
 // halves take the balances at the end of their last month (quarter q = month 3q, first half =
 // month 6, second half = month 12; an empty month leaves them as they are; the year stays as it
 // is). A total left beside items that no longer make it up (one the running statement gives nothing
-// for, a figure kept) takes what they make up, or no figure where one of them has none; a total
+// for, a figure kept) takes what they make up, or no figure where one of them has none; beside a line
+// no item takes it moves by the change of its items from the figure it held (CarryTotals). A total
 // the running statement gives with its items, or a differing one kept, stands. No year throws
 // StatementError derivationFailedText(); a database failure reaches the caller (appserver::ServerError,
 // its text says why); either leaves every table as it was. A company record (companyId) deleted

@@ -13,6 +13,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "appserver/schema_def.h"
+#include "appserver/stored_names.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "shell/data_module.h"
@@ -121,13 +122,17 @@ std::array<bool, 19> changedFields(const ModificationRow &loaded, const std::arr
     return out;
 }
 
-// Every changed field read in the unit; an empty one is no figure.
+// Every changed field read in the unit; one emptied is 0, as 写数据 stores an empty cell.
 Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit, const std::array<bool, 19> &changed)
 {
     Figures out;
     for (int c = 0; c < 19; ++c) {
-        if (!changed[c] || texts[c].trimmed().isEmpty())
+        if (!changed[c])
             continue;
+        if (texts[c].trimmed().isEmpty()) {
+            out[c] = Amount();
+            continue;
+        }
         const ParsedAmount p = parseAmount(texts[c], unit);
         if (!p.ok())
             throw StatementError(periodBoxCaption(c + 1) + QStringLiteral("“") + texts[c].trimmed()
@@ -138,25 +143,33 @@ Figures typedFigures(const std::array<QString, 19> &texts, MoneyUnit unit, const
 }
 
 // The totals of the value table's statement, in the format its rows of the year are written in.
-// No rules for a table the entry form does not type, or for a row without item code.
+// No rules for a table the entry form does not type.
 struct StatementTotals {
     const TotalRuleSet *rules = nullptr;
     QList<TemplateItem> items;
+    StatementKind kind = StatementKind::BalanceSheet;
+    StatementFormat format = StatementFormat::New;
 };
 
 StatementTotals statementTotalsOf(const QString &table, const ModificationKey &key)
 {
     StatementTotals out;
-    if (key.itemCode.isEmpty())
-        return out;
     const EntryStatement *statement = findEntryStatementOfTable(table);
     if (!statement)
         return out;
-    const StatementFormat format =
-        writtenFormat(StatementRows::read(table, key.companyCode, key.year), statement->kind);
-    out.rules = entryTotalRuleSet(statement->caption, format);
-    out.items = LoadItemTemplate(templateTableName(statement->kind, format));
+    out.kind = statement->kind;
+    out.format = writtenFormat(StatementRows::read(table, key.companyCode, key.year), statement->kind);
+    out.rules = entryTotalRuleSet(statement->caption, out.format);
+    out.items = LoadItemTemplate(templateTableName(statement->kind, out.format));
     return out;
+}
+
+// The lines no item takes of the key's year as the rows hold them.
+UncodedRows linesOf(const StatementTotals &totals, const QString &table, const ModificationKey &key)
+{
+    appserver::Database &db = appserver::AppServer::database();
+    return totals.rules ? LinesNoItemTakes(db, totals.kind, totals.format, ReadUncodedRows(db, table, key.companyCode, key.year))
+                        : UncodedRows();
 }
 
 // One period column of the stored rows with the totals written over it, as the entry grid's column
@@ -265,8 +278,11 @@ struct FollowingTotals {
     QList<UncomputedTotal> uncomputed; // in template order, each once
 };
 
+// rows: the year's other rows; stored: the key's row before the save (found: it had one); lines: the
+// lines no item takes before it and after it.
 FollowingTotals followingTotals(const StatementTotals &totals, const ModificationKey &key, const QString &table,
-                                const StatementRows &rows, const Figures &typed, const Figures &stored)
+                                const StatementRows &rows, const Figures &typed, const Figures &stored, bool found,
+                                const LinesBeside &lines)
 {
     FollowingTotals out;
     if (!totals.rules)
@@ -276,10 +292,53 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         if (!names.contains(i.code))
             names.insert(i.code, i.name.trimmed());
     QHash<QString, UncomputedTotal> uncomputed;
+    const auto leftWithout = [&](const QString &code, const QString &reason, bool went) {
+        UncomputedTotal &t = uncomputed[code];
+        if (t.code.isEmpty())
+            t = UncomputedTotal{code, names.value(code, code), reason, went};
+        else
+            t.cleared = t.cleared || went;
+    };
     for (int c = 0; c < 19; ++c) {
         if (typed[c] == stored[c])
             continue;
         const QString column = periodColumns().at(c);
+        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty()) {
+            // Which total the lines no item takes count in is not known: the totals move by the
+            // change typed, and a total typed stays as typed.
+            const auto held = [&](const QString &code) {
+                const int row = rows.rowOf(code);
+                const std::optional<Amount> figure = rows.nullableValue(code, column);
+                // An auxiliary row without a figure stands for no line.
+                if (row < 0 || (!figure && rows.data().asString(row, 1).trimmed() == u"A"))
+                    return ColumnFigure{};
+                return ColumnFigure{true, figure};
+            };
+            CarriedColumn carried;
+            carried.before = [&](const QString &code) {
+                return code != key.itemCode ? held(code) : found ? ColumnFigure{true, stored[c]} : ColumnFigure{};
+            };
+            carried.after = [&](const QString &code) { return code != key.itemCode ? held(code) : ColumnFigure{true, typed[c]}; };
+            carried.given = [&](const QString &code) { return code == key.itemCode; };
+            carried.name = [&names](const QString &code) { return names.value(code, code); };
+            carried.lines = beside;
+            carried.linesChanged = lines.changedIn(c);
+            carried.budget = isBudgetTable(table);
+            QHash<QString, std::optional<Amount>> values;
+            for (const CarriedTotal &t : CarryTotals(*totals.rules, carried)) {
+                const std::optional<Amount> now = held(t.code).figure;
+                if (t.figure != now && (t.figure || now))
+                    values.insert(t.code, t.figure);
+                if (!t.figure)
+                    leftWithout(t.code, t.reason, now.has_value());
+            }
+            if (!values.isEmpty())
+                out.columns << std::pair{column, values};
+            continue;
+        }
+        // A line of no item that holds no amount (a heading, a "其中" line) is no member of a total.
+        if (key.itemCode.isEmpty())
+            continue;
         StoredColumnTotals target(rows, column);
         target.setBudget(isBudgetTable(table));
         target.setTyped(key.itemCode, typed[c]);
@@ -289,13 +348,8 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
         const QHash<QString, std::optional<Amount>> values = target.changedTotals(key.itemCode);
         if (!values.isEmpty())
             out.columns << std::pair{column, values};
-        for (const auto &[code, went] : target.clearedTotals(key.itemCode)) {
-            UncomputedTotal &t = uncomputed[code];
-            if (t.code.isEmpty())
-                t = UncomputedTotal{code, names.value(code, code), target.withoutFigure().totals.value(code), went};
-            else
-                t.cleared = t.cleared || went;
-        }
+        for (const auto &[code, went] : target.clearedTotals(key.itemCode))
+            leftWithout(code, target.withoutFigure().totals.value(code), went);
     }
     for (const TemplateItem &i : totals.items)
         if (uncomputed.contains(i.code))
@@ -374,6 +428,16 @@ Figures withChanges(const Figures &stored, const Figures &typed, const std::arra
     return out;
 }
 
+// The line's name as the imports store it; a new one passes the rule of every stored name, before
+// anything is asked or written.
+QString nameToStore(const QString &table, const ModificationKey &key, const ModificationRow &loaded)
+{
+    const QString name = ReadLineName(key.name);
+    if (name != ReadLineName(loaded.name))
+        appserver::StorableName(key.name, table, QStringLiteral("fd_name"), QStringLiteral("项目名称"));
+    return name;
+}
+
 } // namespace
 
 ModificationPreview PreviewModification(const ModificationKey &key, const QString &curCorpCode,
@@ -381,6 +445,7 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
                                         const QString &moneyUnitLabel)
 {
     const QString table = checkedStatementTable(key.table);
+    nameToStore(table, key, loaded);
     const MoneyUnit unit = unitOfScale(valueScaleOf(key, curCorpCode), moneyUnitLabel);
     const std::array<bool, 19> changed = changedFields(loaded, texts);
     bool found = false;
@@ -395,8 +460,17 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
     if (!totals.rules)
         return preview;
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
+    // The save leaves the lines no item takes as they are, save the row typed into when it is one.
+    LinesBeside lines{linesOf(totals, table, key), {}};
+    lines.after = lines.before;
+    if (key.itemCode.isEmpty())
+        for (UncodedRow &line : lines.after)
+            if (line.name == ReadLineName(key.name))
+                for (int c = 0; c < 19; ++c)
+                    if (changed[c])
+                        line.cells[c] = typed[c] ? std::optional(typed[c]->toWanYuan()) : std::nullopt;
     QSet<QString> codes;
-    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored);
+    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored, found, lines);
     for (const auto &[column, values] : following.columns)
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             if (it.value())
@@ -428,8 +502,7 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     const std::array<bool, 19> changed = changedFields(loaded, texts);
     const Figures typedFields = typedFigures(texts, unit, changed);
     const StatementTotals totals = statementTotalsOf(table, key);
-    // Stored as the imports store a line's name.
-    const QString name = ReadLineName(key.name);
+    const QString name = nameToStore(table, key, loaded);
 
     appserver::Database &db = appserver::AppServer::database();
     ModificationResult result;
@@ -441,6 +514,7 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     for (int c = 0; c < 19; ++c)
         if (changed[c] && stored[c] != loaded.figures[c])
             throw StaleCellError(loaded.name.isEmpty() ? name : loaded.name, key.year, periodBoxCaption(c + 1));
+    LinesBeside lines{linesOf(totals, table, key), {}};
     const Figures typed = withChanges(stored, typedFields, changed);
 
     QStringList columns;
@@ -485,7 +559,8 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     }
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
-    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored);
+    lines.after = linesOf(totals, table, key);
+    const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored, found, lines);
     for (const auto &[column, values] : following.columns) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column

@@ -97,17 +97,19 @@ struct ModificationResult {
 
 // Saves the dialog. Only what the user changed is written: the fields whose text differs from the
 // loaded one, and the name when it differs. Every changed field is read first in the unit of the
-// row's scale (an empty field stores nothing: NULL); a field that does not read, or is finer than a
-// fen, throws StatementError and nothing is written. Then, in one transaction that holds the table
+// row's scale (a field emptied stores 0, as 写数据 stores an empty cell); a field that does not read,
+// or is finer than a fen, throws StatementError and nothing is written. Then, in one transaction that holds the table
 // against other writers: when a changed field's stored figure is no longer the loaded one (another
 // user or program saved it meanwhile), StaleCellError and nothing is written. Otherwise for a row
 // with item code the new name (stored as the imports store a name: ReadLineName) for the item in
 // every year, and the changed periods of the row. When no row matches (it was removed, or never
 // existed for the year) one is inserted with fd_flag "1", so no typed figure is lost. In the statements the entry form types (their value tables), the
 // totals the item is a member of follow its new figures in each period that changed, as they
-// follow a typed figure there; a total over an item row without a figure (the item's field emptied,
-// another item stored without one; in a budget any item without one) is not made up, its stored
-// figure goes, and ModificationResult::uncomputed names it and why.
+// follow a typed figure there; a total over an item row without a figure (another item stored
+// without one; in a budget any item without one) is not made up, its stored figure goes, and
+// ModificationResult::uncomputed names it and why. Where the year holds lines no item takes, the
+// totals move by the change typed (CarryTotals); a change of such a line itself leaves every total
+// not typed without a figure.
 ModificationResult SaveModification(const ModificationKey &key, const QString &curCorpCode,
                                      const ModificationRow &loaded, const std::array<QString, 19> &texts,
                                      const QString &moneyUnitLabel);

@@ -70,15 +70,17 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
     for (const CodedRow &row : codedRows(write.db(), table, write.owner().companyCode, year)) {
         if (row.auxiliary)
             continue;
-        QHash<QString, std::optional<Amount>> &figures = out[row.code];
+        QHash<QString, std::optional<Amount>> &figures = out.byCode[row.code];
         for (int c = 0; c < 19; ++c)
             figures.insert(periodColumns().at(c).toLower(), amountOfCell(row.cells[c]));
     }
+    out.uncoded = ReadUncodedRows(write.db(), table, write.owner().companyCode, year);
     return out;
 }
 
 FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
-                                 const HeldYear &rows, const YearFigures &before, const SheetReading &sheet)
+                                 const HeldYear &rows, const UncodedRows &uncoded, const YearFigures &before,
+                                 const SheetReading &sheet)
 {
     const GivenFigure &given = sheet.given;
     const EntryStatement *statement = findEntryStatementOfTable(table);
@@ -95,6 +97,10 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
     const QSet<QString> totals = rules->targets();
     const QStringList derived = FollowedDerivedCodes(statement->table);
     const bool budget = isBudgetTable(statement->table);
+    // What is written, by total: into the row (its id) or a new one (0), cell by cell; nullopt
+    // removes the figure.
+    std::map<QString, std::map<int, std::optional<Amount>>> writes;
+    FollowOutcome outcome;
 
     // The year as the write leaves it once settled: an item's own row, which takes the figures of an
     // auxiliary twin in the periods it has none; an item only auxiliary rows hold is no figure.
@@ -122,11 +128,37 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
     QHash<QString, QStringList> members;
     for (const Formula &f : rules->formulas())
         members[f.target] += f.members();
+    const LinesBeside lines{LinesNoItemTakes(db, statement->kind, format, before.uncoded),
+                            LinesNoItemTakes(db, statement->kind, format, uncoded)};
+    // The row a total's figure is written to: its own, else an auxiliary one of the import's
+    // matching that stands for it.
+    const auto totalRow = [&](const QString &code) -> const CodedRow * {
+        if (const CodedRow *row = own.value(code))
+            return row;
+        return derived.contains(code) ? nullptr : auxiliary.value(code);
+    };
+    // A total left without a figure in column c, named with why: the figure its row holds goes where
+    // stale; a derived row that stands for it follows its items when the write settles, and goes
+    // with a total of them that went (gone).
+    const auto leaveWithout = [&](const TemplateItem &item, int c, bool stale, const QString &reason, QSet<QString> &gone) {
+        const CodedRow *row = totalRow(item.code);
+        bool goes = row && row->cells[c] && stale;
+        if (goes) {
+            writes[item.code][c] = std::nullopt;
+            gone.insert(item.code);
+        } else if (const CodedRow *stand = derived.contains(item.code) ? auxiliary.value(item.code) : nullptr;
+                   !own.contains(item.code) && stand && stand->cells[c]) {
+            const QStringList &of = members.value(item.code);
+            goes = std::any_of(of.cbegin(), of.cend(), [&gone](const QString &m) { return gone.contains(m); });
+        }
+        const auto named = std::find_if(outcome.uncomputed.begin(), outcome.uncomputed.end(),
+                                        [&item](const UncomputedTotal &t) { return t.code == item.code; });
+        if (named == outcome.uncomputed.end())
+            outcome.uncomputed << UncomputedTotal{item.code, item.name, reason, goes};
+        else
+            named->cleared = named->cleared || goes;
+    };
 
-    // What is written, by total: into the row (its id) or a new one (0), cell by cell; nullopt
-    // removes the figure.
-    std::map<QString, std::map<int, std::optional<Amount>>> writes;
-    FollowOutcome outcome;
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
         ColumnTotals figures(given, c);
@@ -138,8 +170,45 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             figures.values.insert(item.code, now.value_or(Amount()));
             if (now)
                 held.insert(item.code);
-            if (now != before.value(item.code).value(column))
+            if (now != before.byCode.value(item.code).value(column))
                 (totals.contains(item.code) ? changedTotals : changedItems) << item.code;
+        }
+        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty()) {
+            // Which total the lines no item takes count in is not known: the totals move by the
+            // change of their items.
+            const bool linesChanged = lines.changedIn(c);
+            if (changedItems.isEmpty() && changedTotals.isEmpty() && !linesChanged)
+                continue;
+            CarriedColumn carried;
+            carried.before = [&](const QString &code) {
+                const auto row = before.byCode.constFind(code);
+                return row == before.byCode.cend() ? ColumnFigure{} : ColumnFigure{true, row->value(column)};
+            };
+            carried.after = [&](const QString &code) {
+                return own.contains(code) ? ColumnFigure{true, amountOfCell(figureNow(code, c))} : ColumnFigure{};
+            };
+            carried.given = [&](const QString &code) { return given(code, c); };
+            carried.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
+            carried.name = [&names](const QString &code) { return names.value(code, code); };
+            carried.lines = beside;
+            carried.linesChanged = linesChanged;
+            carried.budget = budget;
+            QHash<QString, CarriedTotal> carriedTotals;
+            for (const CarriedTotal &t : CarryTotals(*rules, carried))
+                carriedTotals.insert(t.code, t);
+            QSet<QString> gone;
+            for (const TemplateItem &item : items) {
+                const auto t = carriedTotals.constFind(item.code);
+                // A derived row that stands for the total follows its items when the write settles.
+                if (t == carriedTotals.cend() || (t->figure && !own.contains(item.code) && derived.contains(item.code)))
+                    continue;
+                if (!t->figure) {
+                    leaveWithout(item, c, true, t->reason, gone);
+                } else if (const CodedRow *row = totalRow(item.code); row && amountOfCell(row->cells[c]) != t->figure) {
+                    writes[item.code][c] = *t->figure;
+                }
+            }
+            continue;
         }
         if (changedItems.isEmpty() && changedTotals.isEmpty())
             continue;
@@ -159,10 +228,6 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         sources.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
-        // The lines no item took matter only to a total the writer did not give (a sheet of many
-        // lines is not listed for nothing).
-        if (sheet.unmatched && std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
-            sources.unmatched = sheet.unmatched(c);
         const TotalsWithoutFigure without = TotalsWithoutFigureOf(*rules, sources);
         // A total that cannot be made up is refused by the column, which keeps what its items would
         // make for it; one that has a complete formula beside an incomplete one is made by that one.
@@ -184,13 +249,6 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                     figures.written.insert(member);
                     queue << member;
                 }
-        // The row a total's figure is written to: its own, else an auxiliary one of the import's
-        // matching that stands for it.
-        const auto totalRow = [&](const QString &code) -> const CodedRow * {
-            if (const CodedRow *row = own.value(code))
-                return row;
-            return derived.contains(code) ? nullptr : auxiliary.value(code);
-        };
         // A total that cannot be made up is out of date once its items no longer make up what it
         // holds (or a total among them is): a figure stored for it goes rather than contradict them.
         QHash<QString, bool> stale;
@@ -211,28 +269,9 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             stale.insert(code, out);
             return out;
         };
-        for (const TemplateItem &item : items) {
-            if (!figures.refused.contains(item.code))
-                continue;
-            const CodedRow *row = totalRow(item.code);
-            bool goes = row && row->cells[c] && outOfDate(item.code);
-            if (goes) {
-                writes[item.code][c] = std::nullopt;
-                gone.insert(item.code);
-            } else if (const CodedRow *stand = derived.contains(item.code) ? auxiliary.value(item.code) : nullptr;
-                       !own.contains(item.code) && stand && stand->cells[c]) {
-                // A derived row that stands for the total follows it when the write settles: it goes
-                // with a total of its items that went.
-                const QStringList &of = members.value(item.code);
-                goes = std::any_of(of.cbegin(), of.cend(), [&gone](const QString &m) { return gone.contains(m); });
-            }
-            const auto named = std::find_if(outcome.uncomputed.begin(), outcome.uncomputed.end(),
-                                            [&item](const UncomputedTotal &t) { return t.code == item.code; });
-            if (named == outcome.uncomputed.end())
-                outcome.uncomputed << UncomputedTotal{item.code, item.name, figures.refused.value(item.code), goes};
-            else
-                named->cleared = named->cleared || goes;
-        }
+        for (const TemplateItem &item : items)
+            if (figures.refused.contains(item.code))
+                leaveWithout(item, c, outOfDate(item.code), figures.refused.value(item.code), gone);
         for (const QString &code : std::as_const(figures.written)) {
             const Amount value = figures.values.value(code);
             if (own.contains(code)) {
@@ -268,7 +307,7 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
     const StatementFormat format =
         companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
     FollowOutcome outcome = PlanFollowedTotals(db, table, format, codedRows(db, statement->table, owner.companyCode, year),
-                                               before, sheet);
+                                               ReadUncodedRows(db, statement->table, owner.companyCode, year), before, sheet);
     const QList<FollowedTotal> &followed = outcome.followed;
     // A total's figures (those of one code come together) into its row, or a row written for it.
     const QString name = checkedStatementTable(statement->table);

@@ -27,8 +27,12 @@ namespace statements {
 class StatementWrite;
 
 // A company-year's figures by item code and period column (lower case) as 写数据 reads them: the
-// rows other than auxiliary ("A") ones.
-using YearFigures = QHash<QString, QHash<QString, std::optional<Amount>>>;
+// rows other than auxiliary ("A") ones; and the rows without an item code, whose lines no item
+// takes keep the totals from being made up of the coded items alone.
+struct YearFigures {
+    QHash<QString, QHash<QString, std::optional<Amount>>> byCode;
+    UncodedRows uncoded;
+};
 
 // Read on the writer's connection.
 YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year);
@@ -58,8 +62,6 @@ struct SheetReading {
     // Why the sheet's line of the item gives no figure in the column ("没有数值"); empty: it does,
     // or the sheet has no line of the item.
     std::function<QString(const QString &code, int column)> missing;
-    // The names of the sheet's lines with a figure in the column that no item took.
-    std::function<QStringList(int column)> unmatched;
     // Why the sheet's lines of a total give it no figure in the column though they give one (two of
     // different figures); empty: none. The total is not made up from its items either.
     std::function<QString(const QString &code, int column)> refused;
@@ -85,11 +87,11 @@ struct FollowOutcome {
 // it changes: into the total's row, or a row written for it when the year has none. A total the year
 // holds only in a derived auxiliary row is left to that row, which follows its items when the write
 // settles. A total is made up only from complete sources: each item its rule sums is a line with a
-// number or a line the sheet does not have (a balance the year does not hold is unknown, not 0), its
-// totals below are made up soundly, and no line with a figure was left without an item. A total that
-// is not stays without a figure, and is told among the uncomputed; a figure it holds stays only
-// while it is still what its items make up (it read nothing the write changed), else it goes: a
-// stored total never contradicts its items.
+// number or a line the sheet does not have (a balance the year does not hold is unknown, not 0) and
+// its totals below are made up soundly. A total that is not stays without a figure, and is told among
+// the uncomputed; a figure it holds stays only while it is still what its items make up (it read
+// nothing the write changed), else it goes: a stored total never contradicts its items. In a period
+// where the year holds lines no item takes, the totals follow by CarryTotals instead.
 FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                            const YearFigures &before, const SheetReading &sheet);
 
@@ -102,10 +104,11 @@ QString UncomputedTotalsText(const QList<UncomputedTotal> &uncomputed);
 QString UncomputedTotalsNote(const QList<UncomputedTotal> &uncomputed);
 
 // What FollowTotals writes, worked out on the year's rows as held (the writer's own steps done on
-// them) for a company whose year is kept in format: the totals' figures in the order it writes them.
-// Reads the template only.
+// them: its coded rows and uncoded ones) for a company whose year is kept in format: the totals'
+// figures in the order it writes them. Reads the template only.
 FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, StatementFormat format,
-                                 const HeldYear &rows, const YearFigures &before, const SheetReading &sheet);
+                                 const HeldYear &rows, const UncodedRows &uncoded, const YearFigures &before,
+                                 const SheetReading &sheet);
 
 // The totals among followed that were given a figure, by name, each once, in the order they were
 // first written: what a writer tells the user the system made.

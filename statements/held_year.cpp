@@ -1,5 +1,7 @@
 #include "held_year.h"
 
+#include "amount.h"
+#include "line_items.h"
 #include "periods.h"
 #include "statement_preprocessing.h"
 #include "statement_tables.h"
@@ -8,6 +10,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace statements {
 
@@ -31,6 +35,78 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
         out << std::move(row);
     }
     return out;
+}
+
+UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+{
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select fd_name, ") + periodColumns().join(u',') + QStringLiteral(" from ")
+                     + checkedStatementTable(table)
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_code,'')='' and coalesce(fd_flag,'')<>'A'"
+                                      " order by id"),
+                 {boundText(companyCode), boundText(year.trimmed())});
+    UncodedRows out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        UncodedRow row;
+        row.name = StoredLineName(rows.asString(r, 0)).trimmed();
+        for (int c = 0; c < 19; ++c)
+            if (!rows.isNull(r, c + 1))
+                row.cells[c] = rows.asFloat(r, c + 1);
+        out << std::move(row);
+    }
+    return out;
+}
+
+UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows)
+{
+    const auto amount = [](const UncodedRow &row) {
+        return !row.name.isEmpty() && !IsHeadingLineName(row.name) && !IsSubItemLineName(row.name)
+               && !isUnscaledItemName(row.name) && row.name != SellingExpenseLineName();
+    };
+    if (std::none_of(rows.cbegin(), rows.cend(), amount))
+        return {};
+    const dataset::DataSet items = db.query(QStringLiteral("select itemid, yitem, itemname from ")
+                                            + checkedTemplateTable(templateTableName(kind, format)) + QStringLiteral(" order by id"));
+    QList<LineItemNames> names;
+    names.reserve(items.rowCount());
+    for (int r = 0; r < items.rowCount(); ++r)
+        names << LineItemNames{items.asString(r, 0).trimmed(), items.asString(r, 2).trimmed(), items.asString(r, 1).trimmed()};
+    const LineItemRule rule(names);
+    UncodedRows out;
+    for (const UncodedRow &row : rows)
+        if (amount(row) && rule.itemOf(row.name) < 0)
+            out << row;
+    return out;
+}
+
+namespace {
+
+// The figures the lines hold in the column, in order.
+QList<double> figuresIn(const UncodedRows &lines, int column)
+{
+    QList<double> out;
+    for (const UncodedRow &line : lines)
+        if (line.cells[column])
+            out << Amount::fromWanYuan(*line.cells[column]).toWanYuan();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+QStringList LinesBeside::namesIn(int column) const
+{
+    QStringList out;
+    for (const UncodedRow &line : after)
+        if (line.cells[column] && !out.contains(line.name))
+            out << line.name;
+    return out;
+}
+
+bool LinesBeside::changedIn(int column) const
+{
+    return figuresIn(before, column) != figuresIn(after, column);
 }
 
 void SettleHeldYear(HeldYear &rows, const QString &table, const QString &year)

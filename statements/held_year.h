@@ -4,8 +4,11 @@
 // counts for the question before it (the figures it changes, the derived rows that follow among
 // them) without trying the write and rolling it back.
 
+#include "statement_tables.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -27,6 +30,35 @@ using HeldYear = QList<HeldRow>;
 
 // The company's coded rows of the year in table order.
 HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year);
+
+// A row of the year without an item code (an auxiliary one aside): a company's own line, a heading,
+// a "其中" line, a line of an item that another row stands for.
+struct UncodedRow {
+    QString name;
+    std::array<std::optional<double>, 19> cells; // by position in periodColumns(), in 万元
+};
+using UncodedRows = QList<UncodedRow>;
+
+// The company's uncoded rows of the year in table order.
+UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year);
+
+// Of a statement's uncoded rows, the lines no item takes: amounts of the company's own, such as a
+// 自编流动项目 inside the given 流动资产合计, of which no writer can know the total they count in.
+// None of them: a heading ("流动资产："), a "其中：" line (part of the line above), a per-share or
+// ratio line, a line the template of format reads as an item (one of its lines another row stands
+// for, or of different figures). Reads the template on db.
+UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows);
+
+// A statement's lines no item takes before a writer's change and after it.
+struct LinesBeside {
+    UncodedRows before;
+    UncodedRows after;
+    // The names of those that hold a figure in the column (position in periodColumns()) after the
+    // change; none: the totals follow their items there.
+    QStringList namesIn(int column) const;
+    // Whether their figures in the column are others than before.
+    bool changedIn(int column) const;
+};
 
 // What StatementWrite::settle does to the year of table, done on rows: an item's own row takes the
 // figures of its auxiliary twins in the periods it has none for and the twins go; the auxiliary rows

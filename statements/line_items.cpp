@@ -1,5 +1,7 @@
 #include "line_items.h"
 
+#include "appserver/stored_names.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -49,10 +51,7 @@ bool IsHeadingLineName(const QString &name)
 
 QString ReadLineName(const QString &cell)
 {
-    QString name = cell;
-    name.remove(QChar(0xFEFF));
-    name.remove(QChar(0xFFFE));
-    return name.trimmed();
+    return appserver::NameAsStored(cell);
 }
 
 bool HasNameMark(const QString &stored)
@@ -63,11 +62,6 @@ bool HasNameMark(const QString &stored)
 QString StoredLineName(const QString &stored)
 {
     return HasNameMark(stored) ? ReadLineName(stored) : stored;
-}
-
-bool HasBrokenCharacter(const QString &name)
-{
-    return !name.isValidUtf16();
 }
 
 QString BareLineName(const QString &name)
@@ -91,21 +85,22 @@ QString BareLineName(const QString &name)
     return out;
 }
 
-namespace {
-
-bool IsSubLine(const QString &name)
+bool IsSubItemLineName(const QString &name)
 {
     return name.trimmed().startsWith(QStringLiteral("其中"));
 }
 
-} // namespace
+QString SellingExpenseLineName()
+{
+    return QChar(0xE5E5) + QStringLiteral("营业费用");
+}
 
 LineItemRule::LineItemRule(const QList<LineItemNames> &items)
 {
     m_parent.reserve(items.size());
     int above = -1;
     for (int i = 0; i < items.size(); ++i) {
-        const bool sub = IsSubLine(items[i].name);
+        const bool sub = IsSubItemLineName(items[i].name);
         m_parent << (sub ? above : -1);
         if (!sub && !IsHeadingItem(items[i]))
             above = i;
@@ -186,7 +181,7 @@ bool LineItemRule::keepSubItemsUnderTheirLines(QList<int> &Items, const QStringL
     bool gaveWay = false;
     const auto lineAbove = [&](int Line) {
         for (int l = Line - 1; l >= 0; --l)
-            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubLine(LineNames[l]))
+            if (Columns.value(l) == Columns.value(Line) && !LineNames[l].trimmed().isEmpty() && !IsSubItemLineName(LineNames[l]))
                 return given[l];
         return -1;
     };

@@ -25,24 +25,27 @@ struct LineItemNames {
 // and a heading of the template is no line's item.
 bool IsHeadingLineName(const QString &name);
 
+// A line named "其中：…" is part of the line above it, not a line of its own.
+bool IsSubItemLineName(const QString &name);
+
+// The name DevUz stores the income statement's 营业费用 line under in the new format: its amounts
+// belong to 销售费用, which the import adds them to.
+QString SellingExpenseLineName();
+
 // A line's name bare of what only numbers or qualifies it: its numbering ("一、", "（一）", "(二)",
 // "1、"), its sign ("减：", "加：") and any remarks in brackets at its end ("（税率25%）",
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
 QString BareLineName(const QString &name);
 
-// A line's name (or a company's) as both imports read, store and compare it: without the marks
-// U+FEFF and U+FFFE wherever they stand, and trimmed. They show nothing, and SQLite takes one at the
-// start of a bound text for the order of its bytes: it drops U+FEFF and reads the rest of the text
-// after U+FFFE with each character's bytes swapped.
+// A line's name (or a company's) as both imports read, store and compare it: the name as every name
+// is stored (appserver::NameAsStored), without the marks U+FEFF and U+FFFE wherever they stand, and
+// trimmed.
 QString ReadLineName(const QString &cell);
 // A stored row's name as the imports compare it: one the previous version stored with such a mark
 // (PostgreSQL kept a leading one, both engines one inside) is the name read without it, by the one
 // rule of ReadLineName; any other is as stored.
 QString StoredLineName(const QString &stored);
 bool HasNameMark(const QString &stored);
-// A name holding half a character (a lone surrogate, which an .xls can hold): no engine stores it
-// as read.
-bool HasBrokenCharacter(const QString &name);
 
 class LineItemRule {
 public:

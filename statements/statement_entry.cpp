@@ -219,7 +219,7 @@ ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const Checked
 }
 
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
-                  const EntryFigures &stored, const EntryFigures &derived)
+                  const EntryFigures &stored, const EntryFigures &derived, const LinesBeside &lines)
 {
     const TotalRuleSet *rules = entryTotalRuleSet(request.statementCaption, request.format);
     EntryWork work;
@@ -270,7 +270,42 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
         if (!changed)
             continue;
         QSet<QString> shown = held; // the items and totals with a figure once the write is done
-        if (rules) {
+        QHash<QString, QString> without; // the totals left without a figure, with why
+        if (const QStringList beside = lines.namesIn(periodBoxOfColumn(column) - 1); rules && !beside.isEmpty()) {
+            // Which total the lines no item takes count in is not known: the totals move by exactly
+            // the change typed, and a total typed stays as typed.
+            QHash<QString, std::optional<Amount>> typedHere;
+            for (int r = 0; r < request.rows.size(); ++r)
+                if (const std::optional<Amount> &v = typed.at(r).at(k))
+                    typedHere.insert(request.rows.at(r).code.trimmed(), *v);
+            const auto storedFigure = [&](const QString &code) -> ColumnFigure {
+                if (stored.contains(code))
+                    return {true, stored.value(code).value(column)};
+                if (const std::optional<Amount> d = derived.value(code).value(column))
+                    return {true, d};
+                return {};
+            };
+            CarriedColumn carried;
+            carried.before = storedFigure;
+            carried.after = [&](const QString &code) {
+                const auto it = typedHere.constFind(code);
+                return it == typedHere.cend() ? storedFigure(code) : ColumnFigure{true, *it};
+            };
+            carried.given = [&](const QString &code) { return checked.computed.contains(code) && typedHere.contains(code); };
+            carried.name = [&names](const QString &code) { return names.value(code, code); };
+            carried.lines = beside;
+            carried.budget = isBudgetTable(checked.table);
+            for (int r : std::as_const(givenTotals))
+                figures.write(request.rows.at(r).code.trimmed(), *typed.at(r).at(k));
+            for (const CarriedTotal &t : CarryTotals(*rules, carried)) {
+                if (t.figure) {
+                    figures.write(t.code, *t.figure);
+                } else {
+                    figures.clear(t.code);
+                    without.insert(t.code, t.reason);
+                }
+            }
+        } else if (rules) {
             // An item with a row (held, or made by the write) but no figure leaves its totals without
             // one, and a typed total stays as typed where its items cannot make it up.
             YearColumn year;
@@ -284,19 +319,20 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
             for (int r : std::as_const(givenTotals))
                 typedTotals.insert(request.rows.at(r).code.trimmed());
             year.given = [&typedTotals](const QString &code) { return typedTotals.contains(code); };
-            const TotalsWithoutFigure without = TotalsWithoutFigureIn(*rules, year);
+            const TotalsWithoutFigure unsound = TotalsWithoutFigureIn(*rules, year);
+            without = unsound.totals;
             // The totals the year lacks count as the grid shows them, made up of their items; they
             // are written only when an edit moves them.
-            shown.unite(CompleteAbsentTotals(*rules, held, figures, without));
+            shown.unite(CompleteAbsentTotals(*rules, held, figures, unsound));
             figures.computed.clear();
-            ApplyTotalsForEdits(*rules, edited, figures, without);
+            ApplyTotalsForEdits(*rules, edited, figures, unsound);
             // A total given with the items must be the one they make up.
             for (int r : std::as_const(givenTotals)) {
                 const EntryRow &row = request.rows.at(r);
                 const QString code = row.code.trimmed();
                 if (unmade.totals.contains(code)) {
                     figures.write(code, *typed.at(r).at(k));
-                    ApplyTotals(*rules, code, figures, without);
+                    ApplyTotals(*rules, code, figures, unsound);
                     continue;
                 }
                 const Formula *f = formulaOf(*rules, code, unmade.formulas);
@@ -309,8 +345,10 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                                              + QStringLiteral("不符；合计数由各项自动计算。数据没有写入。"),
                                          r, k);
                 figures.write(code, expected);
-                ApplyTotals(*rules, code, figures, without);
+                ApplyTotals(*rules, code, figures, unsound);
             }
+        }
+        if (rules) {
             shown.unite(figures.computed);
             shown.subtract(figures.cleared);
             for (int r = 0; r < request.rows.size(); ++r) {
@@ -325,7 +363,7 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                 const auto named = std::find_if(work.uncomputed.begin(), work.uncomputed.end(),
                                                 [&code](const UncomputedTotal &t) { return t.code == code; });
                 if (named == work.uncomputed.end())
-                    work.uncomputed << UncomputedTotal{code, names.value(code, code), without.totals.value(code), holds};
+                    work.uncomputed << UncomputedTotal{code, names.value(code, code), without.value(code), holds};
                 else
                     named->cleared = named->cleared || holds;
             }
@@ -382,7 +420,8 @@ bool EntryBaseline::covers(const QString &t, const QString &company, const QStri
     return table.compare(t, Qt::CaseInsensitive) == 0 && companyCode == company && year == y.trimmed();
 }
 
-EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year)
+EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year,
+                                StatementFormat format)
 {
     const EntryStatement *statement = findEntryStatement(statementCaption);
     if (!statement)
@@ -391,7 +430,9 @@ EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &
     b.table = checkedStatementTable(statement->table);
     b.companyCode = companyCode;
     b.year = year.trimmed();
-    b.figures = entryFigures(ReadHeldYear(appserver::AppServer::database(), b.table, companyCode, b.year));
+    appserver::Database &db = appserver::AppServer::database();
+    b.figures = entryFigures(ReadHeldYear(db, b.table, companyCode, b.year));
+    b.lines = LinesNoItemTakes(db, statement->kind, format, ReadUncodedRows(db, b.table, companyCode, b.year));
     return b;
 }
 
@@ -437,7 +478,7 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable,
-                             const QList<bool> &itemRows)
+                             const QList<bool> &itemRows, const QStringList &linesNoItemTakes)
 {
     QStringList texts;
     QStringList edited;
@@ -459,7 +500,39 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
     for (int i = 0; i < codes.size(); ++i)
         if (!typed.value(i) && stored.value(i))
             unseen.insert(i);
-    if (rules) {
+    if (rules && !linesNoItemTakes.isEmpty()) {
+        // Beside lines no item takes a total moves by the change typed, from its stored figure.
+        const auto rowOf = [&codes](const QString &code) { return int(codes.lastIndexOf(code)); };
+        const auto storedOf = [&](const QString &code) {
+            const int i = rowOf(code);
+            if (i < 0 || (!stored.value(i) && (!itemRows.value(i) || typed.value(i))))
+                return ColumnFigure{};
+            return ColumnFigure{true, stored.value(i)};
+        };
+        const QSet<QString> totals = rules->targets();
+        CarriedColumn carried;
+        carried.before = storedOf;
+        carried.after = [&](const QString &code) {
+            const int i = rowOf(code);
+            if (i < 0 || !typed.value(i))
+                return storedOf(code);
+            const ParsedAmount p = readEntryCell(*typed.value(i), itemMoneyUnit(names.value(i), unit));
+            if (!p.ok() && onUnreadable)
+                onUnreadable(p.status);
+            return ColumnFigure{true, p.ok() ? p.value : Amount()};
+        };
+        carried.given = [&](const QString &code) { return totals.contains(code) && rowOf(code) >= 0 && typed.value(rowOf(code)); };
+        carried.name = [&](const QString &code) { return names.value(rowOf(code), code); };
+        carried.lines = linesNoItemTakes;
+        for (const CarriedTotal &t : CarryTotals(*rules, carried)) {
+            const int i = rowOf(t.code);
+            if (i < 0)
+                continue;
+            texts[i] = t.figure ? formatAmount(*t.figure, unit) : QString();
+            following.insert(i);
+            unseen.insert(i);
+        }
+    } else if (rules) {
         // An item the year holds a row of without a figure leaves its totals empty.
         QSet<QString> rowsHeld;
         for (int i = 0; i < codes.size(); ++i)
@@ -618,7 +691,7 @@ struct EntryOutcome {
     EntryWork work;
     FigureChanges changes; // in what the year shows once the write has settled
 };
-EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request,
+EntryOutcome entryOutcome(const HeldYear &held, const UncodedRows &lines, const EntryRequest &request,
                           const CheckedEntry &checked, const TypedCells &typed, bool checkBaseline)
 {
     EntryOutcome out;
@@ -634,7 +707,8 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request,
                         throw StaleCellError(row.name, checked.year, request.periods.at(k).label);
                 }
     }
-    out.work = workOut(request, checked, typed, stored, out.derived);
+    // 写数据 types no line no item takes: they stay as they are.
+    out.work = workOut(request, checked, typed, stored, out.derived, LinesBeside{lines, lines});
 
     // The rows as the writes below leave them: an item's row takes its figures, or a new row does
     // (after every stored one), with the derived figures of the periods left alone where a derived
@@ -684,6 +758,13 @@ EntryOutcome entryOutcome(const HeldYear &held, const EntryRequest &request,
     SettleHeldYear(after, checked.table, checked.year);
     out.changes = figureChanges(shownEntryFigures(held), shownEntryFigures(after));
     return out;
+}
+
+// The lines no item takes of the request's year.
+UncodedRows entryLines(appserver::Database &db, const EntryRequest &request, const CheckedEntry &checked)
+{
+    return LinesNoItemTakes(db, checked.statement->kind, request.format,
+                            ReadUncodedRows(db, checked.table, request.companyCode, checked.year));
 }
 
 // The writes of the outcome on the open unit of work, settled, not committed.
@@ -786,7 +867,8 @@ EntryResult WriteStatementEntry(const EntryRequest &request, appserver::Database
     // One writer of the table at a time: the checks and the writes see the same rows.
     StatementWrite write(db, ownerOf(request), {checked.table});
     const EntryOutcome outcome =
-        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year), request, checked, typed, true);
+        entryOutcome(ReadHeldYear(db, checked.table, request.companyCode, checked.year), entryLines(db, request, checked),
+                     request, checked, typed, true);
     // Figures typed as the year holds them change nothing: nothing is written (the unit rolls back).
     if (outcome.changes.replaced == 0 && outcome.changes.added == 0)
         return EntryResult{0, 0, true};
@@ -806,7 +888,7 @@ EntryPlan PlanStatementEntry(const EntryRequest &request)
     // Reads only: what the write changes is worked out on the year's rows, the derived rows and the
     // totals that follow included; nothing is held while the user is asked.
     const HeldYear held = ReadHeldYear(db, checked.table, request.companyCode, checked.year);
-    const EntryOutcome outcome = entryOutcome(held, request, checked, typed, false);
+    const EntryOutcome outcome = entryOutcome(held, entryLines(db, request, checked), request, checked, typed, false);
     EntryPlan plan;
     plan.yearHasData = !outcome.stored.isEmpty();
     plan.replacedFigures = outcome.changes.replaced;

@@ -5,6 +5,7 @@
 
 #include "amount.h"
 #include "following_totals.h"
+#include "held_year.h"
 #include "periods.h"
 #include "statement_tables.h"
 #include "statement_write.h"
@@ -60,11 +61,13 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // name of each row; a stored figure shows in the row's itemMoneyUnit (a per-share row as stored).
 // itemRows: whether the year holds a row of the item (or the write will make one); a row without a
 // figure leaves its totals empty. Without it only the rows with a figure count as held.
+// linesNoItemTakes: the names of the year's lines no item takes with a figure in the column; beside
+// them the totals move by the change typed (CarryTotals), as the write moves them.
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
                              const std::function<void(ParseStatus)> &onUnreadable = {},
-                             const QList<bool> &itemRows = {});
+                             const QList<bool> &itemRows = {}, const QStringList &linesNoItemTakes = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -114,11 +117,14 @@ struct EntryBaseline {
     QString companyCode;
     QString year;
     QHash<QString, QHash<QString, std::optional<Amount>>> figures;
+    // The year's lines no item takes (LinesNoItemTakes) in the format loaded.
+    UncodedRows lines;
     // No row, or NULL: nullopt.
     std::optional<Amount> figure(const QString &code, const QString &column) const;
     bool covers(const QString &table, const QString &companyCode, const QString &year) const;
 };
-EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year);
+EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year,
+                                StatementFormat format = StatementFormat::New);
 
 struct EntryRequest {
     // The company record the entry was opened for (corp.id); when given, a write that no longer
@@ -229,7 +235,9 @@ EntryPlan PlanStatementEntry(const EntryRequest &request);
 // grid shows it (CompleteAbsentTotals) and written only when a changed item moves it. A total over
 // an item row without a figure (one the year holds so, or one the write makes for an item typed in
 // another period; in a budget any item without one) is not made up: its stored figure goes, and
-// EntryResult::uncomputed names it and why; a typed total stays as typed there.
+// EntryResult::uncomputed names it and why; a typed total stays as typed there. Where the year holds
+// lines no item takes, each total moves by the change typed from its stored figure (CarryTotals):
+// never made up of the coded items alone, nor checked against them when typed.
 // Every item given a figure ends with its row (other than an auxiliary "A" row) for the company and
 // year: an item without one gets a new row, in template order (fd_flag "1", the periods it was not
 // given NULL); an item given none gets no row, for a row without a figure is a line without a

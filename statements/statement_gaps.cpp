@@ -353,7 +353,7 @@ void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QStr
 {
     const int statement = kindOfTable(Gap.Table) == StatementKind::BalanceSheet     ? 0
                           : kindOfTable(Gap.Table) == StatementKind::IncomeStatement ? 1
-                                                                                      : -1;
+                                                                                      : 2;
     for (const auto &[code, name] : SupplementaryFigures())
         if (MainStatementIndexOfCode(code) == statement && !Figure(code) && !Gap.UnstoredCodes.contains(code)) {
             Gap.UnstoredCodes << code;

@@ -38,9 +38,10 @@ namespace statements {
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
 
-// The supplementary figures of the gap's statement (a balance sheet's 3900xx, an income statement's
-// 490001) that its period holds none of (Figure), added to what it never stored: a read of one
-// meets a gap of it alone, as a figure never entered is none.
+// The supplementary figures of the gap's statement (SupplementaryFigures: a balance sheet's 3900xx,
+// an income statement's 490001, a cash-flow statement's 720112 to 720114) that its period holds none
+// of (Figure), added to what it never stored: a read of one meets a gap of it alone, as a figure
+// never entered is none.
 void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure);
 
 // The finder a guard asks: FindStatementGap.

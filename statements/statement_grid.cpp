@@ -200,7 +200,8 @@ QStringList LoadGridYears(const QString &caption, const QString &companyCode)
 {
     const dataset::DataSet rows =
         Tdm::OpenSQL(QStringLiteral("select distinct fd_date from ") + gridYearsTable(caption)
-                         + QStringLiteral(" where fd_comcode=? and fd_flag='1'"),
+                         // Oldest first on every engine: a server gathering them by hash gives any order.
+                         + QStringLiteral(" where fd_comcode=? and fd_flag='1' order by fd_date"),
                      {boundText(companyCode)});
     QStringList years;
     for (int r = 0; r < rows.rowCount(); ++r)

@@ -398,27 +398,6 @@ TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const Total
     const QSet<QString> totals = rules.targets();
     TotalsWithoutFigure without;
     QHash<QString, QString> &out = without.totals;
-    // A per-share or ratio line is no amount: no total of amounts misses it.
-    QStringList unmatched;
-    for (const QString &line : sources.unmatched)
-        if (!isUnscaledItemName(line))
-            unmatched << line;
-    if (!unmatched.isEmpty()) {
-        // Said only when a total needs it: a sheet of many lines no item took names the first few.
-        QString reason;
-        for (const QString &code : totals) {
-            if (sources.given(code))
-                continue;
-            if (reason.isEmpty()) {
-                QStringList quoted;
-                for (const QString &line : std::as_const(unmatched))
-                    quoted << QStringLiteral("“") + line + QStringLiteral("”");
-                reason = QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
-            }
-            out.insert(code, reason);
-        }
-        return without;
-    }
     QSet<QString> visited;
     const std::function<bool(const QString &)> unsound = [&](const QString &total) -> bool {
         if (visited.contains(total))
@@ -490,6 +469,152 @@ TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const Total
         if (!sources.given(f.target))
             unsound(f.target);
     return without;
+}
+
+namespace {
+
+// Why a change is not known, by member: its name (none for a reason of its own) and the phrase.
+using Unknown = QList<QPair<QString, QString>>;
+
+// "应收账款、存货没有数值；流动资产合计没有计算": the names of each phrase together, in the order met.
+QString UnknownText(const Unknown &why)
+{
+    QStringList phrases;
+    QHash<QString, QStringList> names;
+    for (const auto &[name, phrase] : why) {
+        if (!phrases.contains(phrase))
+            phrases << phrase;
+        if (!name.isEmpty() && !names[phrase].contains(name))
+            names[phrase] << name;
+    }
+    QStringList out;
+    for (const QString &phrase : std::as_const(phrases))
+        out << names.value(phrase).join(QStringLiteral("、")) + phrase;
+    return out.join(QStringLiteral("；"));
+}
+
+// How a member changed: whether it did, and by how much (none: not known).
+struct MemberChange {
+    bool touched = false;
+    std::optional<Amount> delta;
+    Unknown why;
+};
+
+} // namespace
+
+QString LinesNoItemTakesReason(const QStringList &lines)
+{
+    // A sheet of many such lines names the first few.
+    QStringList quoted;
+    for (const QString &line : lines)
+        quoted << QStringLiteral("“") + line.trimmed() + QStringLiteral("”");
+    return QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
+}
+
+QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column)
+{
+    const QSet<QString> totals = rules.targets();
+    const auto given = [&](const QString &code) { return column.given && column.given(code); };
+    const auto refusedOf = [&](const QString &code) { return column.refused ? column.refused(code) : QString(); };
+    // What a member counts for: its figure, 0 without a row; unknown without a figure.
+    const auto countOf = [&](const ColumnFigure &f, const QString &code) -> std::optional<Amount> {
+        if (!f.row)
+            return column.budget || IsBalanceItem(rules.kind(), code) ? std::nullopt : std::optional<Amount>(Amount());
+        return f.figure;
+    };
+    QHash<QString, MemberChange> known;
+    const std::function<MemberChange(const QString &)> changeOf = [&](const QString &code) -> MemberChange {
+        if (const auto it = known.constFind(code); it != known.cend())
+            return *it;
+        known.insert(code, MemberChange{false, Amount(), {}}); // a total reaching back to itself
+        MemberChange out;
+        const QString refused = refusedOf(code);
+        if (!totals.contains(code) || given(code)) {
+            const ColumnFigure before = column.before(code);
+            const ColumnFigure after = column.after(code);
+            const std::optional<Amount> was = countOf(before, code);
+            const std::optional<Amount> is = countOf(after, code);
+            if (!refused.isEmpty())
+                // Its lines give two figures: it changed by what, is not known.
+                out = {false, std::nullopt, {{column.name(code), QStringLiteral("各行数值不同")}}};
+            else if (was && is)
+                out = {*was != *is || before.row != after.row, *is - *was, {}};
+            else if (!was && !is)
+                out = {false, Amount(), {}};
+            else
+                out = {true, std::nullopt,
+                       {{column.name(code), is                ? QStringLiteral("原来没有数值")
+                                            : after.row       ? QStringLiteral("没有数值")
+                                            : column.budget   ? noBudgetReason()
+                                                              : QStringLiteral("表中没有给出")}}};
+        } else {
+            const Formula *chosen = nullptr;
+            bool chosenTouched = false;
+            Unknown why;
+            for (const Formula &f : rules.formulas()) {
+                if (f.target != code)
+                    continue;
+                bool complete = true;
+                bool touched = false;
+                Unknown fWhy;
+                for (const Term &t : f.terms) {
+                    const MemberChange m = changeOf(t.code);
+                    touched = touched || m.touched;
+                    if (m.delta)
+                        continue;
+                    complete = false;
+                    if (totals.contains(t.code) && !given(t.code) && refusedOf(t.code).isEmpty())
+                        fWhy.append({column.name(t.code), QStringLiteral("没有计算")});
+                    else
+                        fWhy += m.why;
+                }
+                out.touched = out.touched || touched;
+                if (complete && (!chosen || (touched && !chosenTouched))) {
+                    chosen = &f;
+                    chosenTouched = touched;
+                } else if (!complete) {
+                    why += fWhy;
+                }
+            }
+            if (!refused.isEmpty()) {
+                out.delta = out.touched ? std::nullopt : std::optional<Amount>(Amount());
+                out.why = {{QString(), refused}};
+            } else if (chosen) {
+                Amount delta;
+                for (const Term &t : chosen->terms)
+                    delta = t.sign < 0 ? delta - *changeOf(t.code).delta : delta + *changeOf(t.code).delta;
+                out.delta = delta;
+            } else {
+                out.why = why;
+            }
+        }
+        known.insert(code, out);
+        return out;
+    };
+
+    QList<CarriedTotal> out;
+    QSet<QString> seen;
+    for (const Formula &f : rules.formulas()) {
+        const QString &code = f.target;
+        if (seen.contains(code) || given(code))
+            continue;
+        seen.insert(code);
+        const MemberChange change = changeOf(code);
+        const std::optional<Amount> held = column.before(code).figure;
+        if (column.linesChanged) {
+            if (held || change.touched)
+                out << CarriedTotal{code, std::nullopt, LinesNoItemTakesReason(column.lines)};
+        } else if (!change.touched) {
+            continue;
+        } else if (!change.delta) {
+            out << CarriedTotal{code, std::nullopt, UnknownText(change.why)};
+        } else if (!held) {
+            out << CarriedTotal{code, std::nullopt, LinesNoItemTakesReason(column.lines)};
+        } else {
+            out << CarriedTotal{code, *held + *change.delta, {}};
+        }
+    }
+    return out;
 }
 
 QString DifferentLinesReason()

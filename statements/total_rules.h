@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace statements {
 
@@ -146,9 +147,6 @@ struct TotalSources {
     std::function<bool(const QString &code)> held;
     // The item's name, for the reasons.
     std::function<QString(const QString &code)> name;
-    // The names of the sheet's lines with a figure that no item took: any total may miss them, save
-    // a per-share or ratio line (isUnscaledItemName), which is no amount.
-    QStringList unmatched;
     // Why the sheet's lines of a total give it no figure though the sheet gives one ("表中各行数值不同":
     // two lines of different figures); empty: none. Such a total is not made up either.
     std::function<QString(const QString &code)> refused;
@@ -158,14 +156,59 @@ struct TotalSources {
 // imports name it among the totals not computed.
 QString DifferentLinesReason();
 
-// The one rule every writer (the imports, 写数据, 数据修改, 数据计算) gives a total its figure by. A
-// formula is complete when each of its members has a figure or no line: not a member whose line holds
-// no figure, a balance the year does not hold, or a total below that cannot be made up itself. A
-// total the writer was not given is made up when one of its formulas is complete (长期投资净额 of the
-// investments, its provision a line without a number), by that formula; only when none is does it
-// stay without a figure, with why ("应收账款没有数值", "流动资产合计没有计算"). Beside a line of an
-// import's sheet that no item took (an amount), no total not given is made up.
+// The one rule every writer (the imports, 写数据, 数据修改, 数据计算) gives a total its figure by where
+// the statement holds no line no item takes (else CarryTotals). A formula is complete when each of
+// its members has a figure or no line: not a member whose line holds no figure, a balance the year
+// does not hold, or a total below that cannot be made up itself. A total the writer was not given is
+// made up when one of its formulas is complete (长期投资净额 of the investments, its provision a line
+// without a number), by that formula; only when none is does it stay without a figure, with why
+// ("应收账款没有数值", "流动资产合计没有计算").
 TotalsWithoutFigure TotalsWithoutFigureOf(const TotalRuleSet &rules, const TotalSources &sources);
+
+// A figure of a column as CarryTotals reads it: no row (0 to a total, save a balance or a budget the
+// year does not hold, which is unknown), or a row and its figure (none: unknown).
+struct ColumnFigure {
+    bool row = false;
+    std::optional<Amount> figure;
+};
+
+// One period column of a statement that holds lines no item takes (LinesNoItemTakes), before a
+// writer's change and after it.
+struct CarriedColumn {
+    std::function<ColumnFigure(const QString &code)> before;
+    // An item's figure after the change, and a total's the writer gives.
+    std::function<ColumnFigure(const QString &code)> after;
+    // A total the writer gives: it stays as given.
+    std::function<bool(const QString &code)> given;
+    // Why the sheet's lines of an item or total give it no figure though they give one (two of
+    // different figures): its change is not known. None when empty.
+    std::function<QString(const QString &code)> refused;
+    std::function<QString(const QString &code)> name;
+    QStringList lines;         // the names of the lines no item takes
+    bool linesChanged = false; // they hold other figures than before
+    bool budget = false;       // an item without a row has no budget
+};
+
+// A total not given beside the lines: its figure, or none and why.
+struct CarriedTotal {
+    QString code;
+    std::optional<Amount> figure;
+    QString reason;
+};
+
+// The rule beside lines no item takes: which total they count in is not known, so a total is never
+// made up of the coded items alone; it moves by exactly the change of its items. Each total the writer
+// did not give whose items changed takes its stored figure plus what its formula makes of the change
+// of its members (a changed total below counts with its own change, 流动资产合计 1,700 → 1,710 and
+// 资产总计 with it; of two formulas a complete one that the change reaches). It is left without a
+// figure, with why, where no stored figure exists to carry ("表中“自编流动项目”没有对应的项目"), where
+// the change of a member is not known (a figure to none or back: "应收账款没有数值"), and, every total
+// not given that holds a figure or whose items changed, where the lines themselves changed. The totals
+// in the order of the rules' formulas; those untouched are not among them.
+QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column);
+
+// "表中“自编项目”没有对应的项目": why a total gets no figure beside such lines (the first five named).
+QString LinesNoItemTakesReason(const QStringList &lines);
 
 // A column of a writer's year (写数据, 数据修改) as its totals see it once the writer's figures are in,
 // by item code.
@@ -182,9 +225,7 @@ struct YearColumn {
 };
 
 // What no figure can be given in the column, by TotalsWithoutFigureOf's rule: a total follows its
-// items only where each of them has a figure or no row (in a budget: has a figure). A line of the
-// year without an item code is no member of any total: the totals are made up of the coded items
-// alone, as without it.
+// items only where each of them has a figure or no row (in a budget: has a figure).
 TotalsWithoutFigure TotalsWithoutFigureIn(const TotalRuleSet &rules, const YearColumn &column);
 
 // A budget statement's value table (利润预算表, 资产预算表, 利润预算累计表).

@@ -1,5 +1,6 @@
 #include "budget/forms/budget_analysis_dialog.h"
 
+#include "appserver/stored_names.h"
 #include "factor/analysis_objects.h"
 #include "factor/factor_periods.h"
 #include "output/forms/word_settings.h"
@@ -436,6 +437,10 @@ void BudgetAnalysisDialog::save()
     try {
         SaveBudgetAnalysis(BudgetAnalysisChoice(*subject, Edit2->text(), unitIndex(), CheckBox3->isChecked(),
                                                 CheckBox2->isChecked(), CheckBox1->isChecked()));
+    } catch (const appserver::NameRefused &e) {
+        // Said why: the name is to be corrected, and the window stays as it is.
+        platform::showMessage(e.message(), kBudgetNotice, MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+        return;
     } catch (const std::exception &) {
         saved = false;
     }

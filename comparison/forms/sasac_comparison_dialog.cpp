@@ -8,6 +8,7 @@
 #include "shell/forms/guarded_call.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,9 +159,13 @@ void SasacComparisonDialog::showEvent(QShowEvent *Event)
             n->setCheckState(0, Qt::Unchecked);
         }
     });
+    // Without its data the window says which file it cannot read, and the rest of the start (the
+    // data years, the standard values) is skipped.
     if (!QFileInfo(SasacDatesPath()).isFile()) {
-        platform::showMessage(QStringLiteral("文件丢失！"), QStringLiteral("提示窗"), platform::MsgIcon::Question,
-                              platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+        platform::showMessage(QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(SasacDatesPath())
+                                  + QStringLiteral("（文件不存在）"),
+                              QStringLiteral("提示窗"), platform::MsgIcon::Question, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
         return;
     }
     RunGuarded(this, [this] {

@@ -281,7 +281,7 @@ std::optional<TExhibitTable> incrementTable(int Code, const QString &TitleHead, 
 {
     if (!TableSwitchedOn(Code, Ctx))
         return std::nullopt;
-    const TComparedPeriodsAsNA comparedAsNA;
+    const TMissingFiguresAsNA missingAsNA;
     return incrementTable(TitleHead + Ctx.MoneyUnitLabel() + u')', readGroup(Group, Ctx), Ctx);
 }
 

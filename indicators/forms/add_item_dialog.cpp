@@ -2,6 +2,7 @@
 
 #include "form_controls.h"
 
+#include "appserver/stored_names.h"
 #include "shell/detail_tables.h"
 
 #include "platform/message_box.h"
@@ -15,7 +16,7 @@
 #include <QRadioButton>
 
 AddDetailItemDialog::AddDetailItemDialog(int Table, const QString &LastUnit, bool Repeat, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_table(Table)
 {
     setObjectName(QStringLiteral("AddItemFrm"));
     setWindowTitle(QStringLiteral("新增项目"));
@@ -65,8 +66,29 @@ void AddDetailItemDialog::confirmClicked()
     if (fedname->toPlainText().trimmed().isEmpty())
         platform::showMessage(QStringLiteral("请键入有效名称！"), QStringLiteral("提示窗"), platform::MsgIcon::Error,
                               platform::MsgButton::Ok, platform::MsgButton::Ok, this);
+    for (const QString &name : typedNames())
+        if (const QString why = appserver::NameRefusalText(name, DetailListTables[m_table], QStringLiteral("fd_name"),
+                                                           QStringLiteral("项目名称“") + appserver::ShownName(name) + u'”');
+            !why.isEmpty()) {
+            platform::showMessage(why, QStringLiteral("提示窗"), platform::MsgIcon::Error, platform::MsgButton::Ok,
+                                  platform::MsgButton::Ok, this);
+            return;
+        }
     Confirmed = true;
     accept();
+}
+
+QStringList AddDetailItemDialog::typedNames() const
+{
+    QStringList names;
+    for (QString name : fedname->toPlainText().split(u'\n')) {
+        name = name.trimmed();
+        name.remove(u' ');
+        name.remove(u'　');
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
 }
 
 void AddDetailItemDialog::returnClicked()

@@ -23,8 +23,13 @@ public:
     // Anything but 确定 closed the dialog.
     bool cancelled() const { return !Confirmed; }
 
+    // 确定 refuses a name that cannot be stored (the rule of every stored name), naming it, and the
+    // dialog stays open.
     void confirmClicked();
     void returnClicked();
+
+    // The names typed, one a line, trimmed and without blanks; empty lines left out.
+    QStringList typedNames() const;
 
     QPlainTextEdit *fedname = nullptr;
     QRadioButton *RadioButton1 = nullptr;   // 同级
@@ -39,6 +44,7 @@ public:
     QLineEdit *Edit1 = nullptr;             // the unit's name
 
 private:
+    int m_table;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 };

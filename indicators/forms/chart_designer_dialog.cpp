@@ -293,7 +293,7 @@ void ChartDesignerDialog::saveClicked()
     if (chartData().ChartViewFailed)
         return;
     QString name;
-    if (!AskDesignerName(this, QStringLiteral("自定义图"), name))
+    if (!AskDesignerName(this, QStringLiteral("自定义图"), name, QStringLiteral("db_chartdefine"), QStringLiteral("chartname")))
         return;
     const TChartOptions o = options();
     const QString type = o.Kind == TChartKindButton::Line  ? QStringLiteral("0")

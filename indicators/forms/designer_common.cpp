@@ -1,15 +1,20 @@
 #include "designer_common.h"
 
 #include "indicator_exports.h"
+#include "appserver/stored_names.h"
 #include "shell/forms/exported_file.h"
 #include "small_dialogs.h"
 
 #include <QLineEdit>
 
-bool AskDesignerName(QWidget *Parent, const QString &Proposed, QString &Name)
+bool AskDesignerName(QWidget *Parent, const QString &Proposed, QString &Name, const QString &Table, const QString &Column)
 {
     NamePromptDialog prompt(Parent);
     prompt.Edit1->setText(Proposed);
+    if (!Table.isEmpty())
+        prompt.Refusal = [Table, Column](const QString &Typed) {
+            return appserver::NameRefusalText(Typed, Table, Column, QStringLiteral("名称"));
+        };
     if (prompt.exec() != QDialog::Accepted)
         return false;
     Name = prompt.Edit1->text();

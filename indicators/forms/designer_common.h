@@ -11,8 +11,11 @@
 
 class QWidget;
 
-// The name prompt (保存为) with Proposed in it; true with the typed name when 确 定 was pressed.
-bool AskDesignerName(QWidget *Parent, const QString &Proposed, QString &Name);
+// The name prompt (保存为) with Proposed in it; true with the typed name when 确 定 was pressed. A name
+// to be stored in Table's Column passes the rule of every stored name first: one that cannot be
+// stored is refused with the reason and the prompt stays open.
+bool AskDesignerName(QWidget *Parent, const QString &Proposed, QString &Name, const QString &Table = {},
+                     const QString &Column = {});
 
 // The writer factory of the designers' exports (the user's office suite and text styles).
 TWriterFactory DesignerWriterFactory(QWidget *Parent);

@@ -6,6 +6,7 @@
 #include "properties_dialog.h"
 
 #include "analysis/analysis_context.h"
+#include "appserver/stored_names.h"
 #include "indicators/detail_item_codes.h"
 #include "platform/message_box.h"
 #include "shell/data_module.h"
@@ -333,17 +334,12 @@ bool DetailItemsDialog::addOnce()
     choice.Suffix = dialog.CheckBox4->isChecked();
     choice.Unit = LastUnit;
     bool added = false;
-    const QStringList lines = dialog.fedname->toPlainText().split(u'\n');
-    for (QString name : lines) {
+    for (const QString &name : dialog.typedNames()) {
         if (dialog.cancelled())
             break;
-        name = name.trimmed();
-        name.remove(u' ');
-        name.remove(u'　');
-        if (name.isEmpty())
-            continue;
         bool refused = false;
-        const QStringList questions = SameNameQuestions(table, m_company, name, choice);
+        // Asked of the name as it is stored.
+        const QStringList questions = SameNameQuestions(table, m_company, appserver::NameAsStored(name), choice);
         for (const QString &question : questions) {
             if (platform::showMessage(question, QStringLiteral("提示窗"), MsgIcon::Information, MsgButton::Yes | MsgButton::No,
                                       MsgButton::Yes, this)

@@ -414,7 +414,7 @@ void ReportComposerDialog::saveClicked()
         return;
     }
     QString name;
-    if (!AskDesignerName(this, Edit3->text(), name))
+    if (!AskDesignerName(this, Edit3->text(), name, QStringLiteral("db_itemdefine2"), QStringLiteral("itemtitle")))
         return;
     try {
         SaveReportTemplate(name, nodes(), CurUser().Id);

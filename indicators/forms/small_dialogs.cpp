@@ -3,6 +3,7 @@
 #include "form_controls.h"
 
 #include "indicators/period_choice.h"
+#include "platform/message_box.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -79,6 +80,16 @@ NamePromptDialog::NamePromptDialog(QWidget *parent) : QDialog(parent)
     Edit1 = MakeControl<QLineEdit>(this, "Edit1", QString(), 12, 36, 276, 24);
     auto *ok = MakeControl<QPushButton>(this, "BitBtn1", QStringLiteral("确 定"), 100, 76, 86, 28);
     auto *back = MakeControl<QPushButton>(this, "BitBtn2", QStringLiteral("返 回"), 202, 76, 86, 28);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &NamePromptDialog::accept);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void NamePromptDialog::accept()
+{
+    if (const QString why = Refusal ? Refusal(Edit1->text()) : QString(); !why.isEmpty()) {
+        platform::showMessage(why, windowTitle(), platform::MsgIcon::Warning, platform::MsgButton::Ok,
+                              platform::MsgButton::Ok, this);
+        return;
+    }
+    QDialog::accept();
 }

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QSpinBox;
@@ -33,4 +35,8 @@ class NamePromptDialog : public QDialog {
 public:
     explicit NamePromptDialog(QWidget *parent = nullptr);
     QLineEdit *Edit1 = nullptr;
+    // Why the typed name cannot be saved (empty when it can): 确 定 then says so and the prompt stays.
+    std::function<QString(const QString &)> Refusal;
+
+    void accept() override;
 };

@@ -198,7 +198,7 @@ void TableDesignerDialog::saveClicked()
     if (!shareBaseUsable())
         return;
     QString name;
-    if (!AskDesignerName(this, QStringLiteral("自定义表"), name))
+    if (!AskDesignerName(this, QStringLiteral("自定义表"), name, QStringLiteral("db_tabledefine"), QStringLiteral("tablename")))
         return;
     try {
         SaveTableDefinition(name, ColumnTypeText(tickedKinds(), Edit2->text()), m_pickers->targetItems(), CurUser().Id);

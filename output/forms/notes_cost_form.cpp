@@ -108,8 +108,7 @@ void CostStructureDialog::showEvent(QShowEvent *event)
 void CostStructureDialog::FormActivate()
 {
     m_activated = true;
-    StringGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("项目名称"), QStringLiteral("固定成本比例(%)"), QStringLiteral("变动成本比例(%)")});
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("项目名称"), CostShareColumns()[0], CostShareColumns()[1]});
     const TCostShares shares = LoadCostShares(m_code);
     for (int r = 0; r < kCostItemCount; ++r) {
         auto *name = new QTableWidgetItem(CostItems()[size_t(r)].ItemName);

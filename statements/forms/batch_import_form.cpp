@@ -81,8 +81,9 @@ QStandardItem *FolderItem(const QString &name, const QString &path)
 
 } // namespace
 
-BatchImportDialog::BatchImportDialog(ImportLayout layout, TBatchImportServices services, QWidget *parent)
-    : QDialog(parent), m_layout(layout), m_services(std::move(services))
+BatchImportDialog::BatchImportDialog(ImportLayout layout, TBatchImportServices services, QWidget *parent,
+                                     bool showStoredFigures)
+    : QDialog(parent), m_layout(layout), m_services(std::move(services)), m_showStored(showStoredFigures)
 {
     buildControls();
 }
@@ -253,6 +254,7 @@ void BatchImportDialog::btnImportClick()
         Memo1->show();
     };
     sink.processEvents = [] { QCoreApplication::processEvents(); };
+    sink.showStored = m_showStored;
 
     // The run keeps the window alive; nothing else may start meanwhile.
     const QList<QWidget *> locked{STV, btnImport, SpeedButton1, SpeedButton2};
@@ -304,11 +306,11 @@ void BatchImportDialog::SpeedButton2Click()
         tell(this, QStringLiteral("没有找到文本编辑器，未匹配项已保存在：") + path);
 }
 
-void RegisterBatchImportForms()
+void RegisterBatchImportForms(std::function<bool(const THandOverCall &call)> mayView)
 {
-    const auto handOver = [](ImportLayout layout) {
-        return OneAtATime([layout](THandOverCall &call) {
-            BatchImportDialog form(layout);
+    const auto handOver = [mayView](ImportLayout layout) {
+        return OneAtATime([layout, mayView](THandOverCall &call) {
+            BatchImportDialog form(layout, defaultBatchImportServices(), nullptr, !mayView || mayView(call));
             form.exec();
             call.Changed = form.imported();
         });

@@ -17,6 +17,7 @@ class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
+struct THandOverCall;
 
 struct TBatchImportServices {
     std::function<QString()> setupFile;   // setup.scf: [office] soft
@@ -32,8 +33,11 @@ TBatchImportServices defaultBatchImportServices();
 class BatchImportDialog : public QDialog {
     Q_OBJECT
 public:
+    // showStoredFigures: the user holds 数据查看; without it the run's log and closing box name no total
+    // it made or left without a figure.
     explicit BatchImportDialog(statements::ImportLayout layout,
-                               TBatchImportServices services = defaultBatchImportServices(), QWidget *parent = nullptr);
+                               TBatchImportServices services = defaultBatchImportServices(), QWidget *parent = nullptr,
+                               bool showStoredFigures = true);
 
     // Set at the end of every import run, also one that stopped early or failed.
     bool imported() const { return m_imported; }
@@ -60,6 +64,7 @@ private:
     TBatchImportServices m_services;
     QString m_soft = QStringLiteral("word");
     bool m_imported = false;
+    bool m_showStored = true;
 
     QStandardItemModel *m_folders = nullptr;
     QTreeView *STV = nullptr;
@@ -73,5 +78,6 @@ private:
 };
 
 // Registers "TBatImportFrm" (ZP3数据导入) and "TTarvelBatForm" (批量导入): the dialog without owner,
-// shown modally; the call reports Changed when it imported.
-void RegisterBatchImportForms();
+// shown modally; the call reports Changed when it imported. mayView: whether the user of the call
+// holds 数据查看 (none: he does).
+void RegisterBatchImportForms(std::function<bool(const THandOverCall &call)> mayView = {});

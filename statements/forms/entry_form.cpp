@@ -359,7 +359,7 @@ void StatementEntryDialog::cellChanged(int row, int column)
 
 EntryBaseline StatementEntryDialog::loadBaseline() const
 {
-    return LoadEntryBaseline(TableNameBox->currentText(), m_company.Code, SpinEdit1->text());
+    return LoadEntryBaseline(TableNameBox->currentText(), m_company.Code, SpinEdit1->text(), chosenFormat());
 }
 
 void StatementEntryDialog::refreshGrid()
@@ -407,7 +407,11 @@ void StatementEntryDialog::refreshColumn(int column)
             typed << std::nullopt;
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
-    const QStringList texts = entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows);
+    const int position = periodColumn.isEmpty() ? -1 : periodBoxOfColumn(periodColumn) - 1;
+    const QStringList lines =
+        m_baseline && position >= 0 ? LinesBeside{m_baseline->lines, m_baseline->lines}.namesIn(position) : QStringList();
+    const QStringList texts =
+        entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows, lines);
     const QScopedValueRollback making(m_makingCells, true);
     for (int r = 0; r < texts.size(); ++r)
         if (QTableWidgetItem *item = StringGrid1->item(r, column); item && item->text() != texts.at(r))

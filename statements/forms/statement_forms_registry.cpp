@@ -94,7 +94,11 @@ void RegisterStatementForms(const TStatementFormServices &services)
     RegisterHandOver(QStringLiteral("TForm1.mmclick"), onGrid(output, &StatementGridView::mmclick));
     RegisterHandOver(QStringLiteral("TForm3"), onGrid(output, &StatementGridView::Sjk_dbgridDblClick));
 
-    RegisterBatchImportForms();
+    // The totals a run made or left tell what the year held: said only to a user who may view it.
+    RegisterBatchImportForms([](const THandOverCall &call) {
+        const MainWindow *window = mainWindow(call);
+        return !window || window->commandRightHeld(QStringLiteral("N66"));
+    });
     RegisterHandOver(QStringLiteral("TForm_wirteto"), [](THandOverCall &call) {
         // The year's stored figures are shown only to a user who may view them (数据查看).
         const MainWindow *window = mainWindow(call);

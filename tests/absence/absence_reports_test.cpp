@@ -155,48 +155,77 @@ struct TReportFault {
 
 struct TReportRow {
     const char *Kind;
-    const char *Says;    // every line saying what is missing matches it
-    const char *Topics;  // every sentence left out reads one of these (or what is built on them)
+    const char *Says; // every line saying what is missing matches it
+    // A sentence left out that matches it decides on a figure built on the missing one (a sum, a
+    // ratio, a comparison with the period that lacks it) where no change of the missing figures
+    // turns the verdict; empty: none.
+    const char *Decides = "";
     const char *Refused = ""; // the reports that refuse the period, saying what is missing
     QList<TReportFault> Faults = {};
 };
 
-// The texts built on an income statement's figures, and on a cash-flow statement's.
-#define INCOME_TEXTS                                                                                               \
-    "营业|利润|收入|成本|费用|收益|周转|盈利|盈亏|资产结构|所占比例|投入使用时间|偿债能力|营运|销售|毛利|报酬率|收益率|"             \
-    "平均所有者权益|平均总资产|造血|现金回收"
-#define CASH_TEXTS "现金|工资性支出|还债期|债务偿还率|造血|净现率|收现"
-
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
-        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计",
-         INCOME_TEXTS},
-        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", CASH_TEXTS},
-        {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)", INCOME_TEXTS},
-        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", CASH_TEXTS},
-        {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据",
-         "管理费用|成本费用|期间费用|营业利润|盈亏平衡|营业安全|盈利能力|营业利润率"},
-        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值", "货币资金|营运资本|营运资金|现金支付能力|资金协调|资金需要"},
-        {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据", "应收账款|营业周期|现金周转|营运能力|资金占用"},
-        // 应收账款净额 is worked out of its parts: no figure of 2011, nor a change or a rest over it.
+        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计"},
+        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", "^与上期相比"},
+        {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)"},
+        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", "^与上期相比"},
+        // The verdicts over 成本费用 and the break-even point, both made with 管理费用.
+        {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据", "成本费用|营业安全水平"},
+        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值"},
+        {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据"},
+        // 应收账款净额 is worked out of its parts: no figure of 2011, nor a change or a rest over it; the
+        // verdicts over the asset structure, the working capital and the current assets' turnover.
         {"2011年应收账款没有数值，应收账款净额没有行", "2011年资产负债表的应收账款净额没有数据（应收账款没有数值）",
-         "应收账款|营业周期|现金周转|营运能力|资金占用|资产周转|资产总额|资产结构|所占比例|投入使用时间|偿债能力|收入质量|现金收入|营业收入|"
-         "营业利润|实现利润"},
+         "资产结构(基本)?合理|营运能力变化不明显|^公司短期偿债能力"},
+        // 营业利润 is not made up with 营业收入 read as 0: the other items without a row it sums (资产减值损失,
+        // 公允价值变动收益, the old format's) have no figure either, so the texts over them go too, though the
+        // rows taken away are 营业收入's alone.
         {"2012年没有营业收入的行", "2012年利润表的主营业务收入净额没有数据|2012年华信机械有限公司(毛利|销售收入)没有数据",
-         INCOME_TEXTS "|负债|营运资本|资金需要|经营风险|现金管理效率"},
-        // 现金管理效率指标 reads the total: its 现金营运指数 takes the change of 流动负债合计.
-        {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据",
-         "流动负债|流动比率|速动比率|营运资本|营运资金|偿债|支付能力|负债|资金协调|资金需要|现金管理效率"},
-        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "资产总额|资产增减", "(?!主表预算).*"},
+         "资产结构(基本)?合理|实现利润主要来自于营业利润|投入使用时间|^从资本结构和资金成本来看|负债经营|经营资产的收益率"},
+        // The verdicts over the working capital and its need, both made with 流动负债合计.
+        {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据", "营运资本|资金保证"},
+        // A part of the total ("其中…") goes with the total's sentence.
+        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "^其中", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
-        {"2012年资产损失未录入", "资产损失", ""},
-        {"2012年股票总数和国有资本未录入", "股票总数|国有资本", "国有资本|每股"},
-        {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值",
-         "应收票据|应付票据|应收款项|被别人占用|营业环节|资产总额增加|负债总额增加|资产结构|支付能力|偿还短期|短期借款|营运资本|营运资金|"
-         "资金协调|资金需要|流动负债"},
+        {"2012年资产损失未录入", "资产损失"},
+        {"2012年股票总数和国有资本未录入", "股票总数|国有资本"},
+        {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值"},
+        // The verdicts over the receivable days, the ranking of the current assets' groups and the
+        // earnings net of new receivables.
+        {"2012年应收账款净额没有数值", "2012年资产负债表的应收账款净额没有数据|2012年华信机械有限公司应收账款没有数据",
+         "资产结构(基本)?合理|营业环节占用的资金|^公司短期偿债能力"},
+        {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据"},
     };
     return rows;
+}
+
+// The kinds of absence of the windows' table, and besides them an item the texts rank and weigh
+// without a number in the analysis year.
+const QList<TAbsenceKind> &ReportKinds()
+{
+    static const QList<TAbsenceKind> kinds = [] {
+        QList<TAbsenceKind> k = AbsenceKinds();
+        const auto blank = [](const char *Table, const char *Year, const char *Codes) {
+            QStringList columns{QStringLiteral("fd_year")};
+            for (int m = 1; m <= 12; ++m)
+                columns << QStringLiteral("fd_month%1").arg(m);
+            for (QString &c : columns)
+                c += QStringLiteral(" = null");
+            Tdm::ExecSQL(QStringLiteral("update %1 set %2 where fd_comcode = ? and fd_date = ? and fd_code in (%3)")
+                             .arg(QLatin1String(Table), columns.join(QStringLiteral(", ")), QLatin1String(Codes)),
+                         {FixtureCode, QString::fromLatin1(Year)});
+        };
+        k << TAbsenceKind{"AReceivableWithoutANumberInTheAnalysisYear", "2012年应收账款净额没有数值", false,
+                          [=] { blank("db_zich", "2012", "'113001', '113904'"); }};
+        k << TAbsenceKind{"AnOperatingProfitWithoutANumberInTheComparedYear", "2011年营业利润没有数值", false, [=] {
+                              blank("db_lir", "2011", "'420100'");
+                              blank("db_lirc", "2011", "'420100'");
+                          }};
+        return k;
+    }();
+    return kinds;
 }
 
 const TReportRow &ReportRowOf(const QString &Kind)
@@ -246,9 +275,58 @@ QStringList Sentences(const QString &Line)
     return out;
 }
 
+bool TableRow(const QString &Line)
+{
+    return Line.contains(QStringLiteral(" | "));
+}
+
+// A table's title: a line of no sentence right before the table's rows.
+bool TableTitle(const QStringList &Page, qsizetype At)
+{
+    const QString &line = Page[At];
+    return At + 1 < Page.size() && TableRow(Page[At + 1]) && !TableRow(line) && !line.contains(u'。')
+           && !line.contains(u'，');
+}
+
+// The texts of Page's paragraphs a reader takes each as one, in order, with whether the other page
+// Against (compared line by line, each line as often as it stands there) lacks their line: each
+// sentence, but the reasons given for a change ("…的主要原因是：…。…。…致使…"), which are one text
+// with it. Headings, charts and tables are none (a table keeps its rows, each period's cells beside
+// the others).
+struct TPageText {
+    QString Text;
+    bool LineLacking;
+};
+
+QList<TPageText> PageTexts(const QStringList &Page, const QStringList &Against)
+{
+    QHash<QString, int> count;
+    for (const QString &line : Against)
+        ++count[line];
+    QList<TPageText> texts;
+    for (qsizetype i = 1; i < Page.size(); ++i) {
+        const QString &line = Page[i];
+        const bool lacking = count[line]-- <= 0;
+        if (TableRow(line) || TableTitle(Page, i) || line == u"[图]" || !HeadingTitle(line).isEmpty())
+            continue;
+        bool reasons = false;
+        for (const QString &sentence : Sentences(line)) {
+            if (reasons)
+                texts.last().Text += u'。' + sentence;
+            else
+                texts << TPageText{sentence, lacking};
+            reasons = (reasons || sentence.contains(QStringLiteral("主要原因是"))) && !sentence.contains(QStringLiteral("致使"));
+        }
+    }
+    return texts;
+}
+
 // What a page of the gapped company does that the table does not expect, each as a line naming the
-// report and what it does.
-QStringList PageProblems(const TReportRow &Row, const QString &Report, const QStringList &Control, const QStringList &Gapped)
+// report and what it does. Changed holds the same report of the control with the figures the gap
+// takes away changed instead (each in its own way): a text it does not write as the control does
+// states or decides on such a figure.
+QStringList PageProblems(const TReportRow &Row, const QString &Report, const QStringList &Control, const QStringList &Gapped,
+                         const QList<QStringList> &Changed)
 {
     QStringList problems;
     const auto problem = [&](const QString &What) { problems << Report + QStringLiteral(": ") + What; };
@@ -270,21 +348,24 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
     QHash<QString, int> count;
     for (const QString &line : Control)
         ++count[line];
-    QStringList added;
+    QList<bool> added;
     for (const QString &line : Gapped)
-        if (count[line]-- <= 0)
-            added << line;
-    count.clear();
-    for (const QString &line : Gapped)
-        ++count[line];
-    QStringList removed;
-    for (const QString &line : Control)
-        if (count[line]-- <= 0)
-            removed << line;
+        added << (count[line]-- <= 0);
+    const auto saysMissing = [&](const QString &Line) {
+        const QStringList sentences = Sentences(Line);
+        return std::any_of(sentences.cbegin(), sentences.cend(), [&](const QString &s) { return SaysMissing(s); });
+    };
     bool said = false;
-    for (const QString &line : std::as_const(added)) {
+    qsizetype chapter = 0; // the line of the chapter's heading
+    for (qsizetype i = 0; i < Gapped.size(); ++i) {
+        const QString &line = Gapped[i];
+        if (line.contains(QStringLiteral("、")) && !HeadingTitle(line).isEmpty() && !line.startsWith(u'('))
+            chapter = i;
+        if (!added[i])
+            continue;
         // No figure built on the absent one: a new line states only figures the control states.
         QString stated;
+        bool changed = false;
         for (const QString &sentence : Sentences(line)) {
             if (SaysMissing(sentence) && !controlText.contains(sentence)) {
                 said = true;
@@ -293,6 +374,7 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
                 continue;
             }
             stated += sentence;
+            changed = changed || !controlText.contains(sentence);
         }
         for (const QString &figure : Figures(stated))
             if (!controlFigures.contains(figure)) {
@@ -302,21 +384,99 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
         // No part opened for a missing figure alone.
         if (const QString title = HeadingTitle(line); !title.isEmpty() && !controlTitles.contains(title))
             problem(QStringLiteral("new part: ") + line);
+        // A text the gap changed (a ranking without an item, a list without its sums) says what is
+        // missing with it, or after it, unless its chapter said it before.
+        if (changed && !TableRow(line) && HeadingTitle(line).isEmpty()) {
+            bool told = saysMissing(line) || (i + 1 < Gapped.size() && saysMissing(Gapped[i + 1]));
+            for (qsizetype k = chapter; k < i && !told; ++k)
+                told = saysMissing(Gapped[k]);
+            if (!told)
+                problem(QStringLiteral("changed in silence: ") + line);
+        }
     }
-    // Every text whose figures are all there is still written: a sentence left out reads the absent
-    // figure or what is built on it.
-    const QRegularExpression topics = Pattern(Row.Topics);
-    for (const QString &line : std::as_const(removed)) {
-        if (line.contains(QStringLiteral(" | ")) || line == u"[图]" || !HeadingTitle(line).isEmpty()
-            || (Row.Topics[0] != 0 && topics.match(line).hasMatch()))
+    // Every text whose figures are all there is still written: a text left out is one that the
+    // control writes otherwise once the missing figures are other figures.
+    QStringList changedTexts;
+    for (const QStringList &page : Changed)
+        changedTexts << page.join(u'\n');
+    const QRegularExpression decides = Pattern(Row.Decides);
+    bool removed = false;
+    for (const TPageText &text : PageTexts(Control, Gapped)) {
+        if (!text.LineLacking)
             continue;
-        for (const QString &sentence : Sentences(line))
-            if (!gappedText.contains(sentence))
-                problem(QStringLiteral("left out: ") + sentence);
+        removed = true;
+        if (gappedText.contains(text.Text) || (Row.Decides[0] != 0 && decides.match(text.Text).hasMatch()))
+            continue;
+        if (std::all_of(changedTexts.cbegin(), changedTexts.cend(), [&](const QString &c) { return c.contains(text.Text); }))
+            problem(QStringLiteral("left out: ") + text.Text);
     }
-    if ((!added.isEmpty() || !removed.isEmpty()) && !said)
+    if ((added.contains(true) || removed) && !said)
         problem(QStringLiteral("no line says what is missing"));
     return problems;
+}
+
+// The statement tables a kind of absence changes, and their period columns.
+const QStringList &StatementTables()
+{
+    static const QStringList tables{QStringLiteral("db_zich"),  QStringLiteral("db_lir"),   QStringLiteral("db_lirc"),
+                                    QStringLiteral("db_xianj"), QStringLiteral("db_xianjc"), QStringLiteral("db_xiaojivalue")};
+    return tables;
+}
+
+const QStringList &PeriodColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("fd_year"), QStringLiteral("fd_demi1"), QStringLiteral("fd_demi2")};
+        for (int q = 1; q <= 4; ++q)
+            c << QStringLiteral("fd_quarter%1").arg(q);
+        for (int m = 1; m <= 12; ++m)
+            c << QStringLiteral("fd_month%1").arg(m);
+        return c;
+    }();
+    return columns;
+}
+
+// A figure of the sample's statements: table, year, item code and period column.
+struct TCell {
+    QString Table, Year, Code, Column;
+    friend bool operator==(const TCell &, const TCell &) = default;
+    friend size_t qHash(const TCell &C, size_t Seed = 0) { return qHashMulti(Seed, C.Table, C.Year, C.Code, C.Column); }
+};
+
+QHash<TCell, double> StatementFigures()
+{
+    QHash<TCell, double> out;
+    for (const QString &table : StatementTables()) {
+        const dataset::DataSet rows = Tdm::OpenSQL(
+            QStringLiteral("select fd_date, fd_code, %1 from %2 where fd_comcode = ?").arg(PeriodColumns().join(u','), table),
+            {FixtureCode});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 0; c < PeriodColumns().size(); ++c)
+                if (!rows.isNull(r, 2 + c))
+                    out.insert(TCell{table, rows.asString(r, 0), rows.asString(r, 1), PeriodColumns()[c]}, rows.asFloat(r, 2 + c));
+    }
+    return out;
+}
+
+// The figures Gap takes away: those the statements hold before it runs and not after.
+QHash<TCell, double> FiguresTakenBy(const std::function<void()> &Gap)
+{
+    QHash<TCell, double> taken = StatementFigures();
+    Gap();
+    const QHash<TCell, double> left = StatementFigures();
+    for (auto it = taken.begin(); it != taken.end();)
+        it = left.contains(it.key()) ? taken.erase(it) : std::next(it);
+    return taken;
+}
+
+// Sets each of the figures to Change of it; items change in four ways (by their code), so that a
+// ratio of two of them changes too.
+void ChangeFigures(const QHash<TCell, double> &Figures, const std::function<double(double, int)> &Change)
+{
+    for (auto it = Figures.cbegin(); it != Figures.cend(); ++it)
+        Tdm::ExecSQL(QStringLiteral("update %1 set %2 = ? where fd_comcode = ? and fd_date = ? and fd_code = ?")
+                         .arg(it.key().Table, it.key().Column),
+                     {Change(it.value(), it.key().Code.right(2).toInt() % 4), FixtureCode, it.key().Year, it.key().Code});
 }
 
 } // namespace
@@ -325,8 +485,10 @@ class AbsenceReportsTest : public ::testing::TestWithParam<appserver::Engine> {}
 
 // Every report kind is written for the control and for each kind of absence: a page of the gapped
 // company states no figure the control does not (none built on the absent one), opens no part for a
-// missing figure alone, leaves out only sentences that read what is absent, says what is missing,
-// and is refused only where the table says. The faults the table names are reported by a skip.
+// missing figure alone, changes no text in silence, says what is missing, and is refused only where
+// the table says. A sentence it leaves out states or decides on a figure the gap takes away: the
+// control, written again with those figures changed (grown, then shrunk), writes it otherwise, or it
+// is a verdict the table names. The faults the table names are reported by a skip.
 TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
 {
     QMap<QString, QMap<QString, QStringList>> control; // by period kind
@@ -340,13 +502,28 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
     }
     QStringList seen;
     QSet<const TReportFault *> met;
-    for (const TAbsenceKind &kind : AbsenceKinds()) {
+    for (const TAbsenceKind &kind : ReportKinds()) {
         const TReportRow &row = ReportRowOf(QString::fromUtf8(kind.Name));
         const TAbsencePeriods periods = kind.Periods();
-        TAbsenceDatabase db(GetParam(), kind.Gap, false);
-        const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
+        QHash<TCell, double> taken;
+        QMap<QString, QStringList> gapped;
+        {
+            TAbsenceDatabase db(GetParam(), [&] { taken = FiguresTakenBy(kind.Gap); }, false);
+            gapped = WritePages(periods, PrepareReports());
+        }
+        // The control with the figures the gap takes away grown and shrunk, far enough to turn a
+        // change the other way.
+        QMap<QString, QList<QStringList>> changed;
+        for (const auto &change : {std::function<double(double, int)>([](double v, int k) { return v * (1.5 + 0.25 * k) + 0.37; }),
+                                   std::function<double(double, int)>([](double v, int k) { return v * (0.5 - 0.1 * k) - 0.37; })}) {
+            TAbsenceDatabase db(GetParam(), [&] { ChangeFigures(taken, change); }, false);
+            const QMap<QString, QStringList> pages = WritePages(periods, PrepareReports());
+            for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+                changed[it.key()] << it.value();
+        }
         for (auto it = gapped.cbegin(); it != gapped.cend(); ++it)
-            for (const QString &p : PageProblems(row, it.key(), control.value(periods.Kind).value(it.key()), it.value())) {
+            for (const QString &p : PageProblems(row, it.key(), control.value(periods.Kind).value(it.key()), it.value(),
+                                                 changed.value(it.key()))) {
                 const TReportFault *fault = nullptr;
                 for (const TReportFault &f : row.Faults)
                     if (Pattern(f.Reports, true).match(it.key()).hasMatch() && Pattern(f.Line).match(p).hasMatch())
@@ -391,6 +568,103 @@ TEST_P(AbsenceReportsTest, SupplementaryFiguresMakeNoBalanceSheetOfTheirPeriod)
             for (const QString &figure : Figures(line))
                 EXPECT_TRUE(control.contains(figure)) << figure.toStdString() << ": " << line.toStdString();
     }
+}
+
+namespace {
+
+// A table of a page: its title (the line above it) and its rows, headers too, as cells.
+struct TPageTable {
+    QString Title;
+    QList<QStringList> Rows;
+};
+
+QList<TPageTable> PageTables(const QStringList &Lines)
+{
+    QList<TPageTable> tables;
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        if (!Lines[i].contains(QStringLiteral(" | ")))
+            continue;
+        TPageTable table{Lines.value(i - 1), {}};
+        for (; i < Lines.size() && Lines[i].contains(QStringLiteral(" | ")); ++i)
+            table.Rows << Lines[i].split(QStringLiteral(" | "));
+        tables << table;
+    }
+    return tables;
+}
+
+// What a gapped page's tables do that a table of the control's does not: a table or a row gone, a
+// cell that reads other than the control's figure or N/A, a row the control has not (left out as
+// empty there) without a cell that says a figure is missing.
+QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
+{
+    QStringList problems;
+    QHash<QString, QList<TPageTable>> gapped;
+    for (const TPageTable &t : PageTables(Gapped))
+        gapped[t.Title] << t;
+    QHash<QString, int> seen;
+    for (const TPageTable &t : PageTables(Control)) {
+        const QList<TPageTable> &same = gapped[t.Title];
+        const int n = seen[t.Title]++;
+        if (n >= same.size()) {
+            problems << QStringLiteral("table gone: ") + t.Title;
+            continue;
+        }
+        QHash<QString, QStringList> rows;
+        for (const QStringList &row : t.Rows)
+            rows.insert(row.value(0), row);
+        for (const QStringList &row : same[n].Rows) {
+            const QStringList control = rows.take(row.value(0));
+            if (control.isEmpty() && !row.contains(QStringLiteral("N/A")))
+                problems << QStringLiteral("row added: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+            for (qsizetype c = 1; !control.isEmpty() && c < row.size(); ++c)
+                if (row[c] != control.value(c) && row[c] != u"N/A")
+                    problems << QStringLiteral("cell: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+        }
+        for (const QStringList &row : std::as_const(rows))
+            problems << QStringLiteral("row gone: ") + t.Title + u'/' + row.join(QStringLiteral(" | "));
+    }
+    return problems;
+}
+
+} // namespace
+
+// A table keeps its rows beside a figure the database does not hold, in the analysis period as in a
+// compared one: the cell over it reads N/A, every other cell as for the control, and no row goes.
+// 问题诊断's exhibits go with their evaluation; the budget reports say "-" by rules of their own.
+TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
+{
+    QMap<QString, QMap<QString, QStringList>> control;
+    {
+        TAbsenceDatabase db(GetParam(), {}, false);
+        const QList<TTemplateItem> ticked = PrepareReports();
+        for (const bool months : {false, true}) {
+            const TAbsencePeriods periods = TAbsenceKind{"", "", months, {}}.Periods();
+            control.insert(periods.Kind, WritePages(periods, ticked));
+        }
+    }
+    // Besides the kinds of the table: a compared year whose 流动资产合计 was never stored opens the
+    // analysis year's average current assets.
+    QList<TAbsenceKind> kinds = AbsenceKinds();
+    kinds.append({"ACurrentAssetsTotalNeverStoredInTheComparedYear", "2011年流动资产合计从未存入", false, [] {
+                      Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' and fd_code = '110100'",
+                                   {FixtureCode});
+                  }});
+    int compared = 0;
+    for (const TAbsenceKind &kind : std::as_const(kinds)) {
+        const TAbsencePeriods periods = kind.Periods();
+        TAbsenceDatabase db(GetParam(), kind.Gap, false);
+        const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
+        for (auto it = gapped.cbegin(); it != gapped.cend(); ++it) {
+            const QStringList &before = control.value(periods.Kind).value(it.key());
+            if (QStringList{"问题诊断", "主表预算", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
+                || it.value().value(0) != u"finished")
+                continue;
+            ++compared;
+            for (const QString &p : TableProblems(before, it.value()))
+                ADD_FAILURE() << kind.Name << " / " << it.key().toStdString() << ": " << p.toStdString();
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AbsenceReportsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -20,6 +20,8 @@
 #include "sample_company.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +294,21 @@ TEST_P(BenchmarkFormsTest, SasacComparisonSaysWhyStandardValuesAreEmpty)
                 && none.endsWith(QStringLiteral("没有国资委标准值，表中标准值各列为空。")))
         << none.toStdString();
     EXPECT_EQ(standards(), QStringList(5));
+}
+
+// Without the SASAC data the window names the file it cannot read and opens with its trees, no data
+// year and no standard values.
+TEST_P(BenchmarkFormsTest, SasacComparisonWithoutItsDataNamesTheFile)
+{
+    ASSERT_TRUE(QFile::remove(SasacDatesPath()));
+    SasacComparisonDialog f;
+    f.show();
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text,
+              QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(SasacDatesPath()) + QStringLiteral("（文件不存在）"));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("提示窗"));
+    EXPECT_EQ(f.cbDate->count(), 0);
+    EXPECT_GT(f.Fhangyelist->topLevelItemCount(), 0);
 }
 
 // 数据输入 scrolled to its last period column still names every item.

@@ -1,11 +1,13 @@
 // One table of small balance sheets through every writer of statement figures in turn, each step
 // checked the same way: every total equals its coded items by the company's format or has no figure
-// (a total the sheet gave stays as given; a line without an item code is no member of any total),
+// (a total the sheet gave stays as given; a heading or a "其中：" line is no member of any total),
 // a total a sheet names among those every writer makes has its figure wherever one of its formulas
-// is complete, every line is under its own item, no item has two rows. A total a writer is given
-// that its items do not make up is refused, naming it, with nothing written, or stored as given:
-// never made up of its items over what was given. A rule mended in one writer and not in another
-// fails here for that other.
+// is complete, every line is under its own item, no item has two rows. Beside a line no item takes
+// (a company's own line inside the totals) no total is made of the coded items: what a total holds
+// beyond its members stays what it was, so it moves by exactly the change of its items, and one
+// with a figure keeps it. A total a writer is given that its items do not make up is refused,
+// naming it, with nothing written, or stored as given: never made up of its items over what was
+// given. A rule mended in one writer and not in another fails here for that other.
 
 #include "devuz/statement_import.h"
 
@@ -57,6 +59,20 @@ struct Fixture {
     StatementFormat format = StatementFormat::New;
 };
 
+// What a step gave: the totals it was given (as given, what they hold beyond their members is theirs
+// anew), or every figure it put back (撤消).
+struct Step {
+    QSet<QString> gave;
+    bool putBack = false;
+    // Period columns that take another's figures, by position: 数据计算's quarters and halves of the
+    // balance sheet take the balances at the end of their last month.
+    QHash<int, int> copied = {};
+};
+
+// Beside a line no item takes, by total and period column: what the total holds beyond what its
+// members make up (the own line's share, which no writer can know).
+using Rests = QHash<QPair<QString, int>, double>;
+
 // Balance sheets, each with 货币资金 and 短期借款, which the writers change.
 const Fixture kFixtures[] = {
     {"items with and without a number",
@@ -66,6 +82,11 @@ const Fixture kFixtures[] = {
       {"实收资本（或股本）", 200}, {"负债和所有者权益（或股东权益）总计", 400}}},
     {"a total without a number", {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", {}}, {"短期借款", 200}}},
     {"a company's own line", {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"短期借款", 200}}},
+    // A heading and a part of the line above are no lines of their own: the totals follow their items.
+    {"a heading and a \"其中\" line with figures",
+     {{"流动资产：", 999}, {"货币资金", 100}, {"其中：银行存款", 80}, {"存货", 300}, {"流动资产合计", 400},
+      {"短期借款", 200}, {"实收资本（或股本）", 200}},
+     {"110100", "100100", "200100", "330100"}},
     {"two lines of one name", {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 200}}},
     // Balanced, so that 写数据 writes: no total is made up beside a line no item took.
     {"a company's own line in a balanced sheet", {{"货币资金", 100}, {"特别储备金", 50}, {"短期借款", 100}}},
@@ -73,11 +94,11 @@ const Fixture kFixtures[] = {
      {{"货币资金", 100}, {"其他应收款", 20}, {"其他应收款", 30}, {"短期借款", 100}}},
     {"a total contradicting its items",
      {{"货币资金", 100}, {"存货", 300}, {"流动资产合计", 9999}, {"短期借款", 200}, {"实收资本（或股本）", 200}}},
-    // The sheet's totals follow the coded items when they change: the line counts for none of them.
-    {"a company's own line beside the totals the sheet gives",
-     {{"货币资金", 100}, {"存货", 300}, {"特别储备金", 50}, {"流动资产合计", 400}, {"资产总计", 400}, {"短期借款", 200},
-      {"实收资本（或股本）", 200}, {"负债和所有者权益（或股东权益）总计", 400}},
-     {"110100", "100100", "330100"}},
+    // The sheet's totals count the own line (1,100 + 400 + 200): they move by the change of the coded
+    // items, never made of them alone.
+    {"a company's own line inside the totals the sheet gives",
+     {{"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200}, {"流动资产合计", 1700}, {"资产总计", 1700}, {"短期借款", 700},
+      {"实收资本（或股本）", 1000}, {"负债和所有者权益（或股东权益）总计", 1700}}},
     // 长期投资净额 of the investments, or of 长期投资合计 less a provision without a number: the first
     // is complete, so it and 资产总计 have a figure.
     {"two formulas of a total, one complete",
@@ -116,10 +137,17 @@ void addRows(const QString &company)
     *g_rows << company + u':' << lines;
 }
 
+// Whether a stored line without an item code is a line no item takes: an amount of the company's
+// own, not a heading, a part of the line above, or a line of a template item.
+bool lineNoItemTakes(const QString &name, const QHash<QString, QString> &codes)
+{
+    return !codes.contains(name) && !name.endsWith(u'：') && !name.startsWith(QStringLiteral("其中"));
+}
+
 // The company's 2012 balance sheet after a step, checked. given: the totals the last sheet gave,
-// by code, in 万元.
+// by code, in 万元; rests: beside a line no item takes, as the step before left them.
 void ExpectSoundYear(const QString &companyId, const QString &company, const Fixture &fixture,
-                     const QHash<QString, double> &given)
+                     const QHash<QString, double> &given, Rests &rests, const Step &step)
 {
     if (g_rows)
         addRows(company);
@@ -134,12 +162,17 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
     // apart) is no member of any total.
     QHash<QString, QList<std::optional<double>>> figures;
     QHash<QString, int> ownRows;
+    std::array<bool, 19> beside{}; // the periods in which a line no item takes holds a figure
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString code = rows.asString(r, 0).trimmed();
         const QString name = rows.asString(r, 1).trimmed();
         const bool auxiliary = rows.asString(r, 2).trimmed() == u"A";
-        if (code.isEmpty())
+        if (code.isEmpty()) {
+            if (!auxiliary && lineNoItemTakes(name, codes))
+                for (int c = 0; c < 19; ++c)
+                    beside[c] = beside[c] || !rows.isNull(r, 3 + c);
             continue;
+        }
         if (!auxiliary) {
             ++ownRows[code];
             // A line of the sheet named as an item is under that item.
@@ -198,6 +231,44 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
             }
             return std::nullopt;
         };
+        if (beside[c]) {
+            for (const QString &total : totals) {
+                const std::optional<double> figure = figures.value(total).value(c);
+                const QPair<QString, int> key{total, c};
+                const std::string where = total.toStdString() + ' ' + periodColumns().at(c).toStdString();
+                if (!figure) {
+                    EXPECT_TRUE(step.putBack || !rests.contains(key)) << where << ": a figure it could carry went";
+                    rests.remove(key);
+                    continue;
+                }
+                std::optional<double> made;
+                for (const Formula &f : rules.formulas()) {
+                    if (f.target != total || made)
+                        continue;
+                    double sum = 0;
+                    bool whole = true;
+                    for (const Term &t : f.terms) {
+                        const std::optional<double> v = member(t.code, 0);
+                        whole = whole && v.has_value();
+                        sum += t.sign * v.value_or(0);
+                    }
+                    if (whole)
+                        made = sum;
+                }
+                if (!made)
+                    continue;
+                const double rest = *figure - *made;
+                if (const auto from = step.copied.constFind(c); from != step.copied.cend() && !rests.contains(key))
+                    rests.insert(key, rests.value({total, *from}, rest));
+                if (!step.putBack && !step.gave.contains(total)) {
+                    EXPECT_TRUE(rests.contains(key)) << where << " = " << *figure << ": made of its coded items";
+                    EXPECT_NEAR(rest, rests.value(key, rest), 1e-6)
+                        << where << " = " << *figure << ": moved otherwise than its items, which make " << *made;
+                }
+                rests.insert(key, rest);
+            }
+            continue;
+        }
         for (const QString &total : totals) {
             const std::optional<double> figure = figures.value(total).value(c);
             bool complete = false;
@@ -254,6 +325,47 @@ QHash<QString, double> givenTotals(const Fixture &fixture)
             out.insert(code, *line.figure);
     }
     return out;
+}
+
+// A 2012 balance sheet of the company in a workbook of the layout, book.xlsx in folder; its figures
+// in 元.
+void SaveBalanceSheet(const QString &folder, ImportLayout layout, const QString &company, const QList<SheetLine> &lines,
+                      StatementFormat format = StatementFormat::New)
+{
+    const bool zp3 = layout == ImportLayout::ZP3;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+    int row;
+    if (zp3) {
+        sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
+        sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), company});
+        sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(),
+                                 format == StatementFormat::New ? QStringLiteral("企业类新准则2007版")
+                                                                : QStringLiteral("企业类旧准则2005版")});
+        sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
+        row = 8;
+    } else {
+        sheet.setText(1, 1, company + QStringLiteral(",2012-12,资产负债表"));
+        row = 2;
+    }
+    for (const SheetLine &line : lines) {
+        sheet.setText(row, 1, QString::fromUtf8(line.name));
+        if (line.figure)
+            sheet.setNumber(row, 3, *line.figure * 10000);
+        else if (zp3)
+            sheet.setEmpty(row, 3);
+        ++row;
+    }
+    book.save(folder + QStringLiteral("/book.xlsx"));
+}
+
+// The figure a fixture's line of that name gives.
+double sheetFigure(const Fixture &fixture, const char *name)
+{
+    for (const SheetLine &line : fixture.lines)
+        if (qstrcmp(line.name, name) == 0 && line.figure)
+            return *line.figure;
+    return 0;
 }
 
 QString corpIdOf(const QString &company)
@@ -368,38 +480,41 @@ void modify(const QString &companyId, const QString &company, const char *code, 
 // After the imports, the writers of the form in turn on the company's year. A total they are given
 // themselves is theirs from then on, as the sheet's are the imports'.
 void ExpectSoundAfterTheForms(const QString &companyId, const QString &company, const Fixture &fixture,
-                              const QHash<QString, double> &sheetGiven)
+                              const QHash<QString, double> &sheetGiven, Rests &rests)
 {
     QHash<QString, double> given = sheetGiven;
+    const QString currentAssets = QString::fromLatin1(kCurrentAssets);
     {
         SCOPED_TRACE("写数据");
         enterMore(companyId, company);
-        ExpectSoundYear(companyId, company, fixture, given);
+        ExpectSoundYear(companyId, company, fixture, given, rests, {});
     }
     {
         SCOPED_TRACE("写数据 of a total its items do not make up");
-        if (enterContradictingTotal(companyId, company))
-            given.insert(QString::fromLatin1(kCurrentAssets), kContradicting);
-        ExpectSoundYear(companyId, company, fixture, given);
+        const bool stored = enterContradictingTotal(companyId, company);
+        if (stored)
+            given.insert(currentAssets, kContradicting);
+        ExpectSoundYear(companyId, company, fixture, given, rests, {stored ? QSet<QString>{currentAssets} : QSet<QString>{}});
     }
     {
         // Stored as typed, not made up of its items over it; the totals above it follow it.
         SCOPED_TRACE("数据修改 of a total its items do not make up");
         modify(companyId, company, kCurrentAssets, QStringLiteral("流动资产合计"), QString::number(kContradicting));
         EXPECT_EQ(heldFigure(company, kCurrentAssets), kContradicting);
-        given.insert(QString::fromLatin1(kCurrentAssets), kContradicting);
-        ExpectSoundYear(companyId, company, fixture, given);
+        given.insert(currentAssets, kContradicting);
+        ExpectSoundYear(companyId, company, fixture, given, rests, {{currentAssets}});
     }
+    // A field emptied is 0, as 写数据 stores an empty cell.
     for (const char *text : {"120", "0", ""}) {
         SCOPED_TRACE(std::string("数据修改 ") + text);
         modify(companyId, company, "111001", QStringLiteral("货币资金"), QString::fromLatin1(text));
-        EXPECT_EQ(yearFigure(company, "111001"), *text ? std::optional<double>(QByteArray(text).toDouble()) : std::nullopt);
-        ExpectSoundYear(companyId, company, fixture, given);
+        EXPECT_EQ(yearFigure(company, "111001"), QByteArray(text).toDouble());
+        ExpectSoundYear(companyId, company, fixture, given, rests, {});
     }
     {
         SCOPED_TRACE("数据计算");
         DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
-        ExpectSoundYear(companyId, company, fixture, given);
+        ExpectSoundYear(companyId, company, fixture, given, rests, {{}, false, {{12, 2}, {13, 5}, {14, 8}, {15, 11}, {16, 5}, {17, 11}}});
     }
 }
 
@@ -417,6 +532,7 @@ using every_writer::ExpectGivenAsGiven;
 using every_writer::ExpectSoundYear;
 using every_writer::Fixture;
 using every_writer::SheetLine;
+using every_writer::Step;
 using every_writer::corpIdOf;
 using every_writer::givenTotals;
 using every_writer::kFixtures;
@@ -445,6 +561,10 @@ static void DevUzAndTheForms()
             job.Grid << QStringList{QString::fromUtf8(line.name), figure, figure};
         }
         const QHash<QString, double> given = givenTotals(fixture);
+        const double cash = every_writer::sheetFigure(fixture, "货币资金");
+        const Step sheet{QSet<QString>(given.keyBegin(), given.keyEnd())};
+        const Step putBack{{}, true};
+        every_writer::Rests rests;
         const auto answer = [](const QString &) { return true; };
         TImportTarget imported;
         {
@@ -457,44 +577,50 @@ static void DevUzAndTheForms()
                     window.append({item, QString()});
                 imported = ApplyManualMatches(first.target, window);
             }
-            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 100.0);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), cash);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, sheet);
             ExpectGivenAsGiven(job.CorpCode, given);
         }
+        // 货币资金 changed: the sheet's line of it, 10 more.
+        const auto cashAt = [&](TImportJob &Job, double Figure) {
+            for (QStringList &line : Job.Grid)
+                if (line.first() == u"货币资金")
+                    line = QStringList{line.first(), QString::number(Figure), QString::number(Figure)};
+        };
         TImportJob changed = job;
-        changed.Grid[0] = QStringList{QStringLiteral("货币资金"), QStringLiteral("110"), QStringLiteral("110")};
+        cashAt(changed, cash + 10);
         TImportResult repeated;
         {
             SCOPED_TRACE("DevUz repeat");
             repeated = RunImport(changed, answer);
-            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 110.0);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), cash + 10);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, sheet);
             ExpectGivenAsGiven(job.CorpCode, given);
         }
         {
             SCOPED_TRACE("DevUz 撤消");
             RestoreReplacedFigures(repeated.target, repeated.Replaced);
-            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 100.0);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), cash);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, putBack);
         }
         {
             // The year's rows without a number stay lines without one to the totals.
             SCOPED_TRACE("DevUz repeat of the lines with a number only, and its 撤消");
             TImportJob numbered = job;
             numbered.Grid.removeIf([](const QStringList &line) { return line.value(1).isEmpty(); });
-            numbered.Grid[0] = QStringList{QStringLiteral("货币资金"), QStringLiteral("130"), QStringLiteral("130")};
+            cashAt(numbered, cash + 30);
             const TImportResult again = RunImport(numbered, answer);
-            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), 130.0);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            EXPECT_EQ(every_writer::yearFigure(job.CorpCode, "111001"), cash + 30);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, sheet);
             ExpectGivenAsGiven(job.CorpCode, given);
             RestoreReplacedFigures(again.target, again.Replaced);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, putBack);
         }
-        ExpectSoundAfterTheForms(job.CorpId, job.CorpCode, fixture, given);
+        ExpectSoundAfterTheForms(job.CorpId, job.CorpCode, fixture, given, rests);
         {
             SCOPED_TRACE("DevUz 撤消 of the first import, the forms' rows kept");
             UndoImport(imported);
-            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given);
+            ExpectSoundYear(job.CorpId, job.CorpCode, fixture, given, rests, putBack);
         }
     }
 }
@@ -513,33 +639,9 @@ static void TheBatchImportAndTheForms()
             SCOPED_TRACE(std::string(fixture.what) + (zp3 ? " ZP3" : " bank list"));
             const QString name = QStringLiteral("表格公司%1").arg(++n);
             QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-            office::XlsxWorkbook book;
-            office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
-            // The workbook's figures in 元.
-            int row;
-            if (zp3) {
-                sheet.setRowTexts(1, 1, {QStringLiteral("资产负债表")});
-                sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), name});
-                sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(),
-                                         fixture.format == StatementFormat::New ? QStringLiteral("企业类新准则2007版")
-                                                                                : QStringLiteral("企业类旧准则2005版")});
-                sheet.setRowTexts(7, 1, {QStringLiteral("资产"), QString(), QStringLiteral("期末余额")});
-                row = 8;
-            } else {
-                sheet.setText(1, 1, name + QStringLiteral(",2012-12,资产负债表"));
-                row = 2;
-            }
-            for (const SheetLine &line : fixture.lines) {
-                sheet.setText(row, 1, QString::fromUtf8(line.name));
-                if (line.figure)
-                    sheet.setNumber(row, 3, *line.figure * 10000);
-                else if (zp3)
-                    sheet.setEmpty(row, 3);
-                ++row;
-            }
-            book.save(path);
+            every_writer::SaveBalanceSheet(dir.path(), layout, name, fixture.lines, fixture.format);
             const QHash<QString, double> given = givenTotals(fixture);
+            every_writer::Rests rests;
             ImportSink sink;
             sink.log = [](const QString &) {};
             sink.unmatched = [](const QString &) {};
@@ -549,11 +651,11 @@ static void TheBatchImportAndTheForms()
                 BatchImport(layout, sink).run(ListImportWorkbooks(dir.path(), false));
                 company = every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {name}).asString(0, 0);
                 ASSERT_FALSE(company.isEmpty());
-                EXPECT_EQ(every_writer::yearFigure(company, "111001"), 100.0);
-                ExpectSoundYear(corpIdOf(company), company, fixture, given);
+                EXPECT_EQ(every_writer::yearFigure(company, "111001"), every_writer::sheetFigure(fixture, "货币资金"));
+                ExpectSoundYear(corpIdOf(company), company, fixture, given, rests, {QSet<QString>(given.keyBegin(), given.keyEnd())});
                 ExpectGivenAsGiven(company, given);
             }
-            ExpectSoundAfterTheForms(corpIdOf(company), company, fixture, given);
+            ExpectSoundAfterTheForms(corpIdOf(company), company, fixture, given, rests);
         }
 }
 
@@ -711,6 +813,85 @@ TEST_P(EveryWriterTest, AnUncodedLineIsNoMemberOfAnyTotal)
         DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
         EXPECT_EQ(itemFigure(lir, company, "414506", "fd_year"), 560.0);
         expectProfit(lir, "fd_year", 772);
+    }
+}
+
+// The sheet of a company's own line 自编流动项目 200 inside 流动资产合计 1,700 and 资产总计 1,700: 货币资金
+// and 短期借款 each 10 more give every total the same figure whichever writer makes the change last,
+// each moved by exactly the 10 (1,710), never made of the coded items alone (1,510) nor left without
+// one: a repeat of each import without its totals, 写数据 and 数据修改. 写数据 of 货币资金 alone is
+// refused naming the totals the company would have.
+TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMakesIt)
+{
+    using every_writer::SaveBalanceSheet;
+    const QList<SheetLine> sheet{{"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200}, {"流动资产合计", 1700},
+                                 {"资产总计", 1700}, {"短期借款", 700}, {"实收资本（或股本）", 1000},
+                                 {"负债和所有者权益（或股东权益）总计", 1700}};
+    const QList<SheetLine> changed{{"货币资金", 1110}, {"应收账款", 400}, {"自编流动项目", 200}, {"短期借款", 710},
+                                   {"实收资本（或股本）", 1000}};
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    const std::pair<const char *, std::function<void(const QString &, const QString &)>> writers[] = {
+        {"DevUz",
+         [](const QString &companyId, const QString &company) {
+             TImportJob job;
+             job.CorpId = companyId;
+             job.CorpCode = company;
+             job.CorpName = QStringLiteral("本表公司");
+             job.Year = QStringLiteral("2012");
+             job.Type = 0;
+             job.Format = 0;
+             job.Unit = 2;
+             every_writer::tick({18}, job.Periods);
+             job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("1110")}, {QStringLiteral("短期借款"), QStringLiteral("710")}};
+             EXPECT_EQ(RunImport(job, [](const QString &) { return true; }).kind, TImportResult::Kind::Repeated);
+         }},
+        {"ZP3",
+         [&](const QString &, const QString &) {
+             QTemporaryDir dir;
+             SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), changed);
+             BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+         }},
+        {"bank list",
+         [&](const QString &, const QString &) {
+             QTemporaryDir dir;
+             SaveBalanceSheet(dir.path(), ImportLayout::Tarvel, QStringLiteral("本表公司"), changed);
+             BatchImport(ImportLayout::Tarvel, sink).run(ListImportWorkbooks(dir.path(), false));
+         }},
+        {"写数据",
+         [](const QString &companyId, const QString &company) {
+             try {
+                 WriteStatementEntry(every_writer::entryOf(companyId, company, {{QStringLiteral("111001"), QStringLiteral("1110")}}));
+                 ADD_FAILURE() << "out of balance, written";
+             } catch (const EntryBalanceError &e) {
+                 EXPECT_TRUE(e.message().contains(QStringLiteral("1710")) && !e.message().contains(QStringLiteral("1510")))
+                     << e.message().toStdString();
+             }
+             WriteStatementEntry(every_writer::entryOf(
+                 companyId, company, {{QStringLiteral("111001"), QStringLiteral("1110")}, {QStringLiteral("211001"), QStringLiteral("710")}}));
+         }},
+        {"数据修改",
+         [](const QString &companyId, const QString &company) {
+             every_writer::modify(companyId, company, "111001", QStringLiteral("货币资金"), QStringLiteral("1110"));
+             every_writer::modify(companyId, company, "211001", QStringLiteral("短期借款"), QStringLiteral("710"));
+         }},
+    };
+    for (const auto &[writer, change] : writers) {
+        SCOPED_TRACE(writer);
+        every_writer::db().execute(QStringLiteral("delete from db_zich"));
+        QTemporaryDir dir;
+        SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), sheet);
+        BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+        const QString company =
+            every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")}).asString(0, 0);
+        ASSERT_FALSE(company.isEmpty());
+        change(corpIdOf(company), company);
+        EXPECT_EQ(every_writer::yearFigure(company, "111001"), 1110.0);
+        for (const char *total : {"110100", "100100", "330100"})
+            EXPECT_EQ(every_writer::yearFigure(company, total), 1710.0) << total;
+        for (const char *total : {"210100", "200100"})
+            EXPECT_EQ(every_writer::yearFigure(company, total), std::nullopt) << total;
     }
 }
 

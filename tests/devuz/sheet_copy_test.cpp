@@ -124,28 +124,32 @@ TEST(SheetCopy, ErrorValuesAreCopiedAsTheirTextAndRemembered)
         EXPECT_EQ(std::tuple(errors[i].Row, errors[i].Column, errors[i].Text, errors[i].RowName), expected[i]) << i;
 }
 
-// A text with half a character (a lone surrogate, which an .xls can hold) would be stored otherwise
-// by each engine, and not alike at each copy: the copy stops at it, naming its cell, in the name
-// column or in another (a split can make any column the names).
-TEST(SheetCopy, AHalfCharacterStopsTheCopyNamingItsCell)
+// A text with half a character (a lone surrogate, which an .xls can hold) or a NUL would be stored
+// otherwise by each engine (the server refuses a NUL, SQLite keeps it and readers cut the text at
+// it): the copy stops at it alike on both, naming its cell, in the name column or in another (a split
+// can make any column the names).
+TEST(SheetCopy, ATextNoEngineStoresAsItStandsStopsTheCopyNamingItsCell)
 {
     const QString broken = QStringLiteral("存货") + QChar(0xD83D);
-    for (const auto &[row, column, where] : {std::tuple{3, 1, "第3行A列"}, std::tuple{2, 4, "第2行D列"}}) {
+    const QString nul = QStringLiteral("存") + QChar(0) + QStringLiteral("货");
+    for (const auto &[row, column, text, told] :
+         {std::tuple{3, 1, broken, "第3行A列的文字“存货?”中有残缺的字符"}, std::tuple{2, 4, broken, "第2行D列的文字“存货?”中有残缺的字符"},
+          std::tuple{3, 1, nul, "第3行A列的文字“存\\0货”中有空字符（\\0）"}}) {
+        SCOPED_TRACE(told);
         office::WorkbookSheet sheet;
         sheet.name = QStringLiteral("资产负债表");
         sheet.setCell(1, 1, {office::CellKind::Text, QStringLiteral("货币资金"), 0, {}});
         sheet.setCell(1, 2, {office::CellKind::Number, QString(), 100, {}});
         sheet.setCell(2, 1, {office::CellKind::Text, QStringLiteral("应收账款"), 0, {}});
         sheet.setCell(3, 1, {office::CellKind::Text, QStringLiteral("固定资产"), 0, {}});
-        sheet.setCell(row, column, {office::CellKind::Text, broken, 0, {}});
-        QString told;
+        sheet.setCell(row, column, {office::CellKind::Text, text, 0, {}});
+        QString refused;
         try {
             CopySheetRows(sheet);
         } catch (const std::runtime_error &e) {
-            told = QString::fromUtf8(e.what());
+            refused = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(told, QStringLiteral("文件页“资产负债表”") + QString::fromUtf8(where)
-                            + QStringLiteral("的文字“存货?”中有残缺的字符，无法按原样保存，文件页没有复制。"
-                                             "请在工作簿中改正这个单元格，重新打开后再复制。"));
+        EXPECT_EQ(refused, QStringLiteral("文件页“资产负债表”") + QString::fromUtf8(told)
+                               + QStringLiteral("，无法按原样保存，文件页没有复制。请在工作簿中改正这个单元格，重新打开后再复制。"));
     }
 }

@@ -578,25 +578,33 @@ TEST_P(StatementImportTest, ARowAboveTheStartRowTakesNoItem)
     EXPECT_TRUE(done.Notes.UncomputedTotals.isEmpty()) << done.Notes.UncomputedTotals.join(u'、').toStdString();
 }
 
-// A name with half a character (a lone surrogate, which an .xls can hold) cannot be stored as it
-// reads, and a repeat would no longer find its row: the import is refused, naming the grid's row,
-// and writes nothing. Above the start row it is not read.
-TEST_P(StatementImportTest, ANameWithHalfACharacterIsRefused)
+// A name with half a character (a lone surrogate, which an .xls can hold), or longer than a statement
+// row's name holds (the server refuses it, SQLite keeps it), cannot be stored as it reads, and a
+// repeat would no longer find its row: the import is refused alike on both engines, naming the grid's
+// row, and writes nothing. Above the start row it is not read.
+TEST_P(StatementImportTest, ANameThatCannotBeStoredIsRefused)
 {
     const QString broken = QStringLiteral("存货") + QChar(0xD83D);
-    TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {broken, QStringLiteral("300")}});
-    QString told;
-    try {
-        run(job);
-    } catch (const ImportRefused &e) {
-        told = e.text();
-        EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+    const QString tail = QStringLiteral("，无法按原样保存，本次导入没有写入任何数据。请在工作簿中改正这个名称，重新打开后再导入。");
+    const QList<std::pair<QString, QString>> cases{
+        {broken, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符") + tail},
+        {QString(201, u'长'), QStringLiteral("表格第2行的项目名称“") + QString(30, u'长') + QStringLiteral("…”超过200个字") + tail}};
+    for (const auto &[name, told] : cases) {
+        SCOPED_TRACE(told.toStdString());
+        TImportJob job = balanceJob(QStringLiteral("2012"), {{QStringLiteral("货币资金"), QStringLiteral("100")}, {name, QStringLiteral("300")}});
+        QString refused;
+        try {
+            run(job);
+        } catch (const ImportRefused &e) {
+            refused = e.text();
+            EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+        }
+        EXPECT_EQ(refused, told);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
     }
-    EXPECT_EQ(told, QStringLiteral("表格第2行的项目名称“存货?”中有残缺的字符，无法按原样保存，本次导入没有写入任何数据。"
-                                   "请在工作簿中改正这个名称，重新打开后再导入。"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from db_zich")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable")), 0);
 
+    TImportJob job = balanceJob(QStringLiteral("2012"), {});
     job.Grid = {{broken, QStringLiteral("1")}, {QStringLiteral("货币资金"), QStringLiteral("100")}};
     job.StartRow = 2;
     EXPECT_NO_THROW(run(job));
@@ -709,12 +717,14 @@ TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRowOrNoneWhenItsFi
         EXPECT_EQ(result.target.Notes.DifferentLines, c.named);
     }
     const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), {{}, {}, {}, {}, {}, {}, {QStringLiteral("管理费用（表中第5行、第12行）")}});
-    EXPECT_EQ(said, QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：管理费用（表中第5行、第12行）。"));
+    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                                   "管理费用（表中第5行、第12行）。"));
 }
 
 // A total the sheet gives twice with different figures gets none, nor does the total over it, in
 // the first import through the matching window and in a repeat: both are named as the batch import
-// names them. The same figure twice is one figure.
+// names them, and the closing box says the rest went in, not a whole success. The same figure twice
+// is one figure.
 TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
 {
     const auto cashFlow = [](const QString &Year, const char *First, const char *Second, const char *Operating = "100") {
@@ -773,7 +783,8 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
     EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                             "现金及现金等价物净增加额（表中第4行、第6行）。"));
 
     // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
     // and so does 期末 over it, as the question says; 撤消 gives them back.
@@ -790,7 +801,8 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
                                      "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
                                      "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下项目在表中有多行而数值不同，没有导入：现金及现金等价物净增加额（表中第4行、第6行）。"
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+                             "现金及现金等价物净增加额（表中第4行、第6行）。"
                              "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
                              "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
     EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
@@ -1122,12 +1134,12 @@ TEST_P(StatementImportTest, UndoingAFirstImportLeavesWhatAnotherProgramWroteSinc
         }
         // The other program's figure stays; the import's other rows go.
         EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(3), QStringLiteral("96"));
-        // The totals that followed 管理费用 in 写数据 are changed rows too (营业费用 and 其他项目, lines no
-        // item took, count for none of them).
+        // The totals that followed 管理费用 in 写数据 are changed rows too: beside 其他项目, a line no item
+        // took, they moved by the 6 typed.
         EXPECT_EQ(undone.ChangedRows, (QStringList{QStringLiteral("管理费用"), QStringLiteral("财务费用"),
                                                    QStringLiteral("二、营业利润"), QStringLiteral("三、利润总额"),
                                                    QStringLiteral("四、净利润")}));
-        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("208.5678"));
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("二、营业利润")).value(3), QStringLiteral("203.5678"));
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("一、营业收入")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("其他项目")).isEmpty());
         EXPECT_TRUE(row("db_lir", year, QStringLiteral("利息支出")).isEmpty());
@@ -1580,8 +1592,9 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 }
 
 // A total is made only of totals that have a figure: a repeat that changes 固定资产 makes 资产总计 of
-// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it),
-// and writes that too, rather than store 700 beside a 流动资产合计 of none. The question counts it.
+// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it,
+// which the user deleted since), and writes that too, rather than store 700 beside a 流动资产合计 of
+// none. The question counts it.
 TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
 {
     QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("流动资产合计"), QString()},
@@ -1591,6 +1604,7 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
     ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("null"));
     ASSERT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("null"));
 
+    db().execute(QStringLiteral("delete from db_zich where fd_date = '2019' and fd_name = '其他'"));
     grid.removeLast();
     grid[2][1] = QStringLiteral("600");
     QString asked;
@@ -1603,6 +1617,54 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
     EXPECT_EQ(yearEnd("db_zich", "2019", "120100"), QStringLiteral("600"));
     EXPECT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("700"));
     EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（流动资产合计、非流动资产合计、资产总计）"))) << asked.toStdString();
+}
+
+// An income statement with a company's own line 自编收益 5 inside the totals it gives: a repeat that
+// gives 销售费用 10 more and leaves the totals out moves each by exactly that (305 → 295), neither made
+// of the coded items alone nor left without a figure, and the question counts them. A repeat that
+// gives the own line another figure leaves them without one: which total it counts in is not known.
+TEST_P(StatementImportTest, BesideALineNoItemTakesARepeatMovesTheTotalsByTheChange)
+{
+    const auto grid = [](const char *Selling, const char *Own, bool Totals) {
+        QList<QStringList> lines{{QStringLiteral("一、营业收入"), QStringLiteral("1000")},
+                                 {QStringLiteral("减：营业成本"), QStringLiteral("600")},
+                                 {QStringLiteral("销售费用"), QString::fromLatin1(Selling)},
+                                 {QStringLiteral("自编收益"), QString::fromLatin1(Own)}};
+        if (Totals)
+            for (const char *total : {"二、营业利润", "三、利润总额", "四、净利润"})
+                lines.append({QString::fromUtf8(total), QStringLiteral("305")});
+        return lines;
+    };
+    const auto totals = [] {
+        QStringList out;
+        for (const char *code : {"420100", "430100", "440100"})
+            out << yearEnd(QStringLiteral("db_lir"), QStringLiteral("2020"), QString::fromLatin1(code));
+        return out;
+    };
+    TImportJob job = balanceJob(QStringLiteral("2020"), grid("100", "5", true));
+    job.Type = 1;
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    ASSERT_EQ(totals(), QStringList(3, QStringLiteral("305")));
+
+    QString asked;
+    const auto answer = [&asked](const QString &Question) {
+        asked = Question;
+        return true;
+    };
+    job.Grid = grid("110", "5", false);
+    const TImportResult again = RunImport(job, {}, {}, answer);
+    ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("295")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（二、营业利润、三、利润总额、四、净利润）"))) << asked.toStdString();
+
+    job.Grid = grid("110", "6", false);
+    const TImportResult changed = RunImport(job, {}, {}, answer);
+    ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("null")));
+    EXPECT_EQ(changed.target.Notes.ClearedTotals,
+              QStringList{QStringLiteral("营业利润、利润总额、净利润（表中“自编收益”没有对应的项目）")});
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row
@@ -1669,8 +1731,8 @@ TEST_P(StatementImportTest, RowsOfOneNameArePairedInTheirOrder)
                                        "项目3、项目4、项目5等18项）。以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入："
                                        "卯%s%n%x%1%2（表中3行，该年2行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), unpaired.target.Notes),
-              QStringLiteral("数据成功导入！！\n以下名称在表中与该年的行数不同，无法逐行对应，这些行都没有导入："
-                             "卯%s%n%x%1%2（表中3行，该年2行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下名称在表中与该年的行数不同，无法逐行对应，"
+                             "这些行都没有导入：卯%s%n%x%1%2（表中3行，该年2行）。"));
     const dataset::DataSet stored = db().query(
         QStringLiteral("select fd_name, fd_year from db_zich where fd_comcode = '100001' and fd_date = '2013' order by id"));
     ASSERT_EQ(stored.rowCount(), 20);

@@ -74,10 +74,10 @@ TEST(IndicatorTable, CellsInTheNumberFormatForTheShownPeriods)
     EXPECT_TRUE(table.SubHeaders.isEmpty());
 }
 
-// In a report (a guard that throws), a table's read of a compared period whose statement has a gap
-// reads NaN and keeps the gap for the line beside the table; the analysis period's gap, or any read
-// outside a table, stops as before, and the report's guard meets only those.
-TEST(ComparedPeriodsAsNA, AComparedPeriodsGapReadsNaNAndTheAnalysisPeriodsStops)
+// In a report (a guard that throws), a table's read of a period whose statement has a gap reads NaN
+// and keeps the gap for the line beside the table; a read outside a table stops as before, and the
+// report's guard meets only those.
+TEST(MissingFiguresAsNA, ATablesReadOfAGapReadsNaNAndOtherReadsStop)
 {
     const auto finder = [](const QString &Table, const QString &, const QString &Year,
                            const QString &Column) -> std::optional<TStatementGap> {
@@ -97,23 +97,21 @@ TEST(ComparedPeriodsAsNA, AComparedPeriodsGapReadsNaNAndTheAnalysisPeriodsStops)
             return 5.0;
         };
     };
-    EXPECT_THROW(ReadOfPeriod(1, read("2011")), TStatementGap);
+    EXPECT_THROW(ReadTableFigure(read("2011")), TStatementGap);
     const int met = guard.GapsMet();
     {
-        const TComparedPeriodsAsNA table;
-        const int before = ComparedPeriodGapCount();
-        EXPECT_EQ(ReadOfPeriod(0, read("2012")), 5.0);
-        EXPECT_TRUE(std::isnan(ReadOfPeriod(1, read("2011"))));
-        EXPECT_EQ(ReadOfPeriod(2, read("2010")), 5.0);
+        const TMissingFiguresAsNA table;
+        const int before = MissingFigureGapCount();
+        EXPECT_EQ(ReadTableFigure(read("2012")), 5.0);
+        EXPECT_TRUE(std::isnan(ReadTableFigure(read("2011"))));
+        EXPECT_EQ(ReadTableFigure(read("2010")), 5.0);
         EXPECT_EQ(guard.GapsMet(), met);
-        EXPECT_THROW(ReadOfPeriod(0, read("2011")), TStatementGap);
-        EXPECT_EQ(guard.GapsMet(), met + 1);
-        const QList<TStatementGap> taken = TakeComparedPeriodGaps(before);
+        const QList<TStatementGap> taken = TakeMissingFigureGaps(before);
         ASSERT_EQ(taken.size(), 1);
         EXPECT_EQ(taken[0].Year, "2011");
-        EXPECT_EQ(ComparedPeriodGapCount(), before);
+        EXPECT_EQ(MissingFigureGapCount(), before);
     }
-    EXPECT_THROW(ReadOfPeriod(2, read("2011")), TStatementGap);
+    EXPECT_THROW(ReadTableFigure(read("2011")), TStatementGap);
 }
 
 TEST(TableCells, RemainderRoundsHalvesToEvenAndAmountsFollowTheMoneyUnit)

@@ -93,6 +93,55 @@ TEST_P(DiagnosisTableTest, ItemGrowthNamesFromTheItemListsAndRatesOfTheShownPeri
     EXPECT_FALSE(MakeItemGrowthTable({}));
 }
 
+// In a report, a compared year whose cash flows the database does not hold reads N/A in its cells and
+// in the rates over them, beside the analysis year's figures; the gap is kept for the line after the
+// table.
+TEST_P(DiagnosisTableTest, ItemGrowthOfACompanyWithoutTheComparedYearsCashFlowsReadsNA)
+{
+    Cells("db_xianj", "2012", {{"600100", 150}, {"610100", 300}});
+    Cells("db_xianj", "2010", {{"600100", 350}, {"610100", 200}});
+    Use("2012年", {"2011年", "2010年"});
+    const auto withoutCashFlows = [](const char *Year) {
+        return [Year](const QString &Table, const QString &, const QString &Y, const QString &Column)
+                   -> std::optional<TStatementGap> {
+            if (Table != u"db_xianj" || Y != QLatin1String(Year))
+                return std::nullopt;
+            TStatementGap gap;
+            gap.Table = Table;
+            gap.Year = Y;
+            gap.Column = Column;
+            return gap;
+        };
+    };
+    {
+        const TStatementGapGuard report(withoutCashFlows("2011"), TStatementGapGuard::Mode::Throw);
+        const TMissingFiguresAsNA comparedAsNA;
+        const int before = MissingFigureGapCount();
+        const std::optional<TExhibitTable> table = MakeItemGrowthTable({"600100", "610100"});
+        ASSERT_TRUE(table);
+        EXPECT_EQ(TableTexts(*table), QList<QStringList>({
+                                          {"现金及现金等价物净增加额", "150.00", "N/A", "N/A", "N/A", "350.00", "-"},
+                                          {"经营活动产生的现金流量净额", "300.00", "N/A", "N/A", "N/A", "200.00", "-"},
+                                      }));
+        const QList<TStatementGap> said = TakeMissingFigureGaps(before);
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.first().Year, "2011");
+    }
+    // The analysis year's own gap reads N/A too: the row keeps the compared years' figures.
+    const TStatementGapGuard report(withoutCashFlows("2012"), TStatementGapGuard::Mode::Throw);
+    const TMissingFiguresAsNA comparedAsNA;
+    const int before = MissingFigureGapCount();
+    const std::optional<TExhibitTable> table = MakeItemGrowthTable({"600100"});
+    ASSERT_TRUE(table);
+    const QStringList row = TableTexts(*table).value(0);
+    ASSERT_EQ(row.size(), 7);
+    EXPECT_EQ(row.mid(0, 2), QStringList({"现金及现金等价物净增加额", "N/A"}));
+    EXPECT_EQ(row[5], "350.00");
+    const QList<TStatementGap> said = TakeMissingFigureGaps(before);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first().Year, "2012");
+}
+
 TEST_P(DiagnosisTableTest, ItemNameFromTheBalanceSheetListThenIncomeThenCashFlow)
 {
     Tdm::ExecSQL(QStringLiteral("insert into db_lir_list1 (itemid, itemname) values (?, ?)"), {"111001", "利润表名"});

@@ -194,6 +194,48 @@ TEST_P(OperatingTablesTest, RiskTableIsLeftOutWhenADivisorOfAPeriodItUsesIsZero)
     EXPECT_EQ(table->Data.fieldCount(), 7);
 }
 
+// In a report, a figure the database does not hold leaves the indicators over it N/A, in the
+// analysis period as in a compared one; the others are computed as ever.
+TEST_P(OperatingTablesTest, RiskIndicatorsOverAMissingFigureAloneReadNA)
+{
+    RiskFigures();
+    OperatingRiskRows();
+    const struct {
+        const char *Case;
+        TStatementGap Gap; // of 2012
+        QList<QStringList> Rows;
+    } cases[] = {
+        {"a blank 管理费用: the costs' split",
+         {"db_lir", Co, "2012", "fd_year", {}, {}, {"管理费用"}, {}, {}, {}, {"管理费用"}, {"414502"}},
+         {{"盈亏平衡点", "N/A", "N/A", "100.00", "-"},
+          {"营业安全率", "N/A", "N/A", "80.00%", "-"},
+          {"经营风险系数", "N/A", "N/A", "2.88", "-"},
+          {"财务风险系数", "1.00", "-", "0.00", "-"}}},
+        {"an equity never stored: the financial coefficient",
+         {"db_zich", Co, "2012", "fd_year", {}, {}, {}, {"所有者权益合计"}, {"320100"}},
+         {{"盈亏平衡点", "300.00", "200.00", "100.00", "-"},
+          {"营业安全率", "70.00%", "-12.50", "80.00%", "-"},
+          {"经营风险系数", "1.50", "-47.83", "2.88", "-"},
+          {"财务风险系数", "N/A", "-", "0.00", "-"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        Use("2012年", {"2011年"});
+        TStatementGapGuard report(
+            [&c](const QString &Table, const QString &, const QString &Year, const QString &) -> std::optional<TStatementGap> {
+                if (Table.compare(c.Gap.Table, Qt::CaseInsensitive) != 0 || Year != c.Gap.Year)
+                    return std::nullopt;
+                return c.Gap;
+            },
+            TStatementGapGuard::Mode::Throw);
+        const int before = MissingFigureGapCount();
+        const std::optional<TExhibitTable> table = MakeOperatingRiskTable();
+        ASSERT_TRUE(table);
+        EXPECT_EQ(TableTexts(*table), c.Rows);
+        EXPECT_GT(TakeMissingFigureGaps(before).size(), 0);
+    }
+}
+
 TEST_P(OperatingTablesTest, SwitchedOffTablesWriteNothing)
 {
     Cells("db_zich", "2012", {{"110100", 500}, {"115001", 100}, {"210100", 300}, {"212001", 50}});

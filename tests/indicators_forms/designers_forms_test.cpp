@@ -88,7 +88,20 @@ TEST_P(DesignerFormsTest, TheChartDesignerViewsSavesAndExportsABarChart)
     EXPECT_EQ(form.drawn().Series.size(), 3);
     form.RadioButton3->click();
 
-    saveAs(control<QPushButton>(form, "BitBtn7"), QStringLiteral("收入与成本"));
+    // A name that cannot be stored is refused with why, and the prompt stays open for another.
+    {
+        ModalDriver<NamePromptDialog> prompt([&](NamePromptDialog &d) {
+            d.Edit1->setText(QStringLiteral("收入") + QChar(0) + QStringLiteral("成本"));
+            control<QPushButton>(d, "BitBtn1")->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(m_messages.last().text, QStringLiteral("名称中有空字符（\\0），无法按原样保存，请改正后再保存。"));
+            EXPECT_EQ(m_messages.last().caption, QStringLiteral("保存为"));
+            d.Edit1->setText(QStringLiteral("收入与成本"));
+            control<QPushButton>(d, "BitBtn1")->click();
+        });
+        control<QPushButton>(form, "BitBtn7")->click();
+        ASSERT_TRUE(prompt.ran());
+    }
     EXPECT_EQ(m_messages.last().text, QStringLiteral("信息已保存"));
     const TChartDefinition saved = SavedChart(QStringLiteral("000001"));
     EXPECT_EQ(saved.Title, QStringLiteral("收入与成本"));

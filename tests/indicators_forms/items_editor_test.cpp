@@ -176,6 +176,21 @@ TEST_P(ItemsEditingTest, AddedNamesBecomeChildrenThenSiblingsAndAreStoredOnClosi
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_TRUE(shown().filter(QStringLiteral("己")).isEmpty());
 
+    // A name that cannot be stored keeps the dialog open, named with why, and nothing is added.
+    {
+        ModalDriver<AddDetailItemDialog> drive([&](AddDetailItemDialog &d) {
+            d.fedname->setPlainText(QStringLiteral("庚\n辛") + QChar(0) + QStringLiteral("壬"));
+            control<QPushButton>(d, "BitBtn1")->click();
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_EQ(m_messages.count(), 1);
+            EXPECT_EQ(m_messages.last().text, QStringLiteral("项目名称“辛\\0壬”中有空字符（\\0），无法按原样保存，请改正后再保存。"));
+            d.close();
+        });
+        click("BitBtn3");
+    }
+    EXPECT_TRUE(shown().filter(QStringLiteral("庚")).isEmpty());
+    m_messages.clear();
+
     // Closing stores the tree with every node's parent, the mark of A kept.
     m_form->close();
     const QStringList rows = Rows(AdministrativeExpenseTable);

@@ -453,8 +453,20 @@ TEST_P(ReportModelsDb, CostSharesDefaultInsertUpdateAndBadInput)
     EXPECT_TRUE(shares.Stored);
     EXPECT_EQ(shares.Gcost[0], "60");
     shares.Gcost[1] = "12.5";
-    shares.Bcost[2] = "abc";
-    EXPECT_THROW(SaveCostShares(kCo, shares), EConvertError);
+    // A share that is no number is told in the user's words, by its item and column.
+    const struct {
+        const char *Typed;
+        const char *Told;
+    } bad[] = {{"abc", "管理费用的变动成本比例(%)“abc”不是有效的数值！"}, {" ", "管理费用的变动成本比例(%)没有填写数值！"}};
+    for (const auto &b : bad) {
+        shares.Bcost[2] = QString::fromUtf8(b.Typed);
+        try {
+            SaveCostShares(kCo, shares);
+            ADD_FAILURE() << b.Typed << " saved";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(b.Told));
+        }
+    }
     EXPECT_DOUBLE_EQ(Tdm::OpenSQL("select gcost from Db_Cost where CorpID = ? and itemcode = '401505'", {kCo}).asFloat(0, 0),
                      12.5)
         << "the items before the bad one stay written";

@@ -3,6 +3,8 @@
 
 #include "output/word_writer.h"
 
+#include "output/report_writer.h"
+
 #include "ooxml_probe.h"
 #include "analysis/analysis_context.h"
 #include "word_test_support.h"
@@ -100,6 +102,36 @@ TEST_F(WordTables, GroupedTablesMergeOneGroupPerHeaderWithCountsRoundedHalfToEve
     EXPECT_EQ(k.columnCount(), 7);
     EXPECT_EQ(Merges(k), L({"1,1:1x2", "1,2:2x1", "1,4:2x1", "1,6:2x1"}));
     EXPECT_EQ(RowText(k, 3), L({"购买商品", "1", "2", "3", "4", "5", "6"}));
+}
+
+// A row whose N/A says a figure is missing stays in every layout the run's writer hands on; a row
+// of zeros, or one not kept, goes as ever.
+TEST_F(WordTables, KeptRowsStayInEveryLayoutTheRunsWriterHandsOn)
+{
+    const auto writer = MakeWordReportWriter(w);
+    using Form = TReportWriter::TTableForm;
+    const struct {
+        Form Layout;
+        int Fields;
+        int HeaderRows;
+    } layouts[] = {{Form::Plain, 3, 1}, {Form::Grouped, 5, 2}, {Form::GroupedKey, 7, 2}};
+    for (const auto &l : layouts) {
+        SCOPED_TRACE(int(l.Layout));
+        const auto row = [&](const char *Name, const char *Cell) {
+            QStringList cells{QString::fromUtf8(Name)};
+            for (int f = 1; f < l.Fields; ++f)
+                cells << QString::fromUtf8(Cell);
+            return cells;
+        };
+        writer->AddTableKeeping(l.Layout, QStringLiteral("表"), L({"项目", "2023年", "2022年"}), L({"数值", "比例"}),
+                                Packet(l.Fields, {row("缺", "N/A"), row("零", "0.00"), row("也缺", "N/A"), row("有", "1.00")}),
+                                QStringLiteral("1"), {0});
+        const office::Table &t = Last();
+        ASSERT_EQ(t.rowCount(), l.HeaderRows + 2);
+        EXPECT_EQ(RowText(t, l.HeaderRows + 1).first(), QStringLiteral("缺"));
+        EXPECT_EQ(RowText(t, l.HeaderRows + 1).value(1), QStringLiteral("N/A"));
+        EXPECT_EQ(RowText(t, l.HeaderRows + 2).first(), QStringLiteral("有"));
+    }
 }
 
 TEST_F(WordTables, WideGroupedTableSpansFirstAndLastTwoColumnsOverBothRows)

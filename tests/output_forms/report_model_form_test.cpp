@@ -546,6 +546,7 @@ TEST_P(ReportModelFormsTest, CostStructureDefaultsSaveAndBadShare)
     grid->item(3, 2)->setText("百");
     press(&form, "Button1");
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(m_messages.last().text, "财务费用的变动成本比例(%)“百”不是有效的数值！");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(stored("select gcost from Db_Cost where CorpID = ? and itemcode = '401504'", {kCo}), "60");
     EXPECT_EQ(stored("select bcost from Db_Cost where CorpID = ? and itemcode = '401504'", {kCo}), "60");

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <utility>
@@ -78,7 +79,7 @@ protected:
     }
 
     // Every kind but 杜邦分析 is written, on the page and in Word; the page says Line in place of
-    // what it leaves out.
+    // what it leaves out (on its own, or after the texts of a paragraph that are stated).
     void ExpectLeftOutByEveryKind(const char *PeriodKind, const char *Analysis, const QStringList &Compare,
                                   const QString &Line)
     {
@@ -91,7 +92,7 @@ protected:
                 if (target == TReportTarget::Word)
                     EXPECT_FALSE(outcome.SavedFiles.isEmpty());
                 else
-                    EXPECT_TRUE(ReportPageTexts().contains(Line));
+                    EXPECT_TRUE(ReportPageTexts().join(u'|').contains(Line));
             }
     }
 
@@ -148,10 +149,20 @@ TEST_P(AbsentFiguresTest, ATotalAnImportLeftWithoutAFigureLeavesOutWhatStatesIt)
     static const QRegularExpression number(QStringLiteral("^\\([一二三四五六七八九十]+\\)"));
     QStringList whole = ReportPageTexts();
     whole.replaceInStrings(number, QString());
+    // A table keeps its rows: a cell over the missing figure reads N/A where the whole one has a
+    // figure, every other cell as there.
+    const auto figureOrNA = [](const QString &Text) {
+        QStringList pieces = Text.split(QStringLiteral("N/A"));
+        for (QString &piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        return QRegularExpression(u'^' + pieces.join(QStringLiteral("-?[\\d,]+\\.\\d+%?")) + u'$');
+    };
     for (QString text : gapped) {
         if (!text.contains(QStringLiteral("没有数据"))) {
             text.remove(number);
-            EXPECT_TRUE(whole.contains(text)) << text.toStdString();
+            const QRegularExpression cells = figureOrNA(text);
+            EXPECT_TRUE(std::any_of(whole.cbegin(), whole.cend(), [&](const QString &w) { return cells.match(w).hasMatch(); }))
+                << text.toStdString();
         }
     }
     SetNull("db_zich", "2011", "fd_year", "110100");
@@ -215,7 +226,6 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
     const ReportOutcome cash = Run({"现金流量", TReportKind::CashFlow, 0}, "年终", "2012年", compare);
     ASSERT_EQ(cash.Status, ReportStatus::Finished) << (cash.Message ? cash.Message->Text.toStdString() : "");
     const QStringList page = ReportPageTexts();
-    EXPECT_TRUE(page.contains(QStringLiteral("2011年现金流量表没有数据。")));
     EXPECT_TRUE(page.contains(QStringLiteral("一、现金流量分析")));
     const QString joined = page.join(u'|');
     EXPECT_TRUE(joined.contains(QStringLiteral("(四)现金流动的协调性|2012年华信机械有限公司投资活动需要资金")));
@@ -236,10 +246,15 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
           "|现金盈利能力指标|项目名称2012年2011年2010年销售现金收益率18.70%N/A13.89%",
           "|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%N/A105.56%"})
         EXPECT_TRUE(joined.contains(QString::fromUtf8(shown))) << shown << "\n" << joined.toStdString();
-    // The chapter says so once, before the first table that shows it; a section with nothing else
-    // to say (现金流量的变化情况) opens none.
+    // The chapter says so once, after the first paragraph that leaves out a text comparing with it
+    // (the inflow's change), whose sentences on 2012's inflows alone stand; a section with nothing
+    // else to say (现金流量的变化情况) opens none.
     EXPECT_EQ(joined.count(QStringLiteral("2011年现金流量表没有数据。")), 1) << joined.toStdString();
-    EXPECT_TRUE(joined.contains(QStringLiteral("(一)现金流入结构分析|2011年现金流量表没有数据。|现金流入结构表|")));
+    EXPECT_TRUE(joined.contains(QStringLiteral(
+        "(一)现金流入结构分析|公司通过销售商品、提供劳务所收到的现金为25,000.00万元，它是公司当期现金流入的最主要来源，"
+        "约占公司当期现金流入总额的85.03%。公司销售商品、提供劳务所产生的现金能够满足经营活动的现金支出需求，"
+        "销售商品、提供劳务使企业的现金净增加4,300.00万元。2011年现金流量表没有数据。|现金流入结构表|")))
+        << joined.toStdString();
     EXPECT_FALSE(joined.contains(QStringLiteral("现金流量的变化情况"))) << joined.toStdString();
 
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
@@ -556,7 +571,8 @@ TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart
     const PageCase cases[] = {
         {"cash ratios", TReportKind::CashFlow, 0, "现金流动负债比0.290.280.27", "现金流动负债比0.29N/A0.27",
          "现金流动负债比0.290.00"},
-        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.141.00", "现金营运指数N/AN/A1.00",
+        // 2010's index, whose year before has no balance sheet, reads the reconciliation never entered.
+        {"cash operating index", TReportKind::CashFlow, 0, "现金营运指数1.111.14N/A", "现金营运指数N/AN/AN/A",
          "现金营运指数0.83"},
         {"asset changes", TReportKind::None, 5, "货币资金增加150.00万元", "2011年资产负债表的货币资金没有数值。",
          "货币资金增加1,500.00万元"},
@@ -645,6 +661,16 @@ TEST_P(AbsentFiguresTest, ATextReadsOnlyThePeriodsAndItemsItStates)
     });
 }
 
+// 问题诊断 over a 2012 投资收益 without a number: the evaluation of 盈利能力, all of whose texts read
+// it, opens no chapter, and its line stands where the chapter would be, between 偿债能力 and 营运能力,
+// not after the chapters.
+TEST_P(AbsentFiguresTest, ADiagnosisChapterLeftOutSaysItsLineInItsPlace)
+{
+    const PageCase cases[] = {{"in its place", TReportKind::Diagnosis, 0, "|二、营运能力|",
+                               "|2012年利润表的投资收益没有数值。|二、营运能力|", "盈利能力"}};
+    ExpectPages(*this, cases, [] { SetNull("db_lir", "2012", "fd_year", "425001"); });
+}
+
 // A month without an income statement keeps what the balance sheet alone gives: 偿债能力's payment
 // ability in 结论报告.
 TEST_P(AbsentFiguresTest, AMonthWithoutFlowsKeepsTheBalanceSheetsText)
@@ -679,7 +705,11 @@ TEST_P(AbsentFiguresTest, CashBalancesAloneAreNoCashFlowStatement)
     FillSubPeriodsOf2012();
     const PageCase cases[] = {
         {"net flows", TReportKind::CashFlow, 0, "现金净流量12.50", "现金净流量12.50N/AN/A", "没有数值"},
-        {"said once", TReportKind::CashFlow, 0, nullptr, "|2012年05月现金流量表没有数据。|", "资产现金报酬率0.08%0.00%"},
+        {"said once after the month's own inflows", TReportKind::CashFlow, 0, nullptr,
+         "|公司通过销售商品、提供劳务所收到的现金为2,083.33万元，它是公司当期现金流入的最主要来源，约占公司当期现金流入总额的"
+         "85.03%。公司销售商品、提供劳务所产生的现金能够满足经营活动的现金支出需求，销售商品、提供劳务使企业的现金净增加"
+         "358.33万元。2012年05月现金流量表没有数据。|现金流入结构表|",
+         "资产现金报酬率0.08%0.00%"},
     };
     ExpectPages(
         *this, cases,

@@ -363,15 +363,19 @@ TEST_P(AdvisoryChapterTest, CashFlowChapterWithoutFlowsInTheAnalysisPeriod)
     EXPECT_EQ(chapters, QStringList({"一、经营风险分析", "二、成本分析"}));
     EXPECT_TRUE(m_boxes.isEmpty());
     // A chapter that states figures of the cash flows (实现利润's profit quality: the cash from
-    // sales) has none to state: that section says what is missing under its heading, and the
-    // rest of the report is written.
+    // sales) has none to state: that section says what is missing after what it states without them
+    // (the profit's source), and the rest of the report is written.
     m_ticked.clear();
     Tick({12, 13, 1});
     m_writer.Calls.clear();
     const ReportOutcome outcome = Run(FreeRequest());
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
     EXPECT_EQ(Headings().filter(QRegularExpression("、")), QStringList({"一、经营风险分析", "二、实现利润分析"}));
-    EXPECT_EQ(ReportPageTexts().count(QStringLiteral("2012年现金流量表没有数据。")), 1);
+    QStringList said = ReportPageTexts();
+    for (const WriterCall &call : std::as_const(m_writer.Calls))
+        if (call.Kind == u"P")
+            said << call.Text;
+    EXPECT_EQ(said.filter(QStringLiteral("2012年现金流量表没有数据。")).size(), 1) << said.join(u'\n').toStdString();
 
     // Alone, it says so once.
     m_writer.Calls.clear();
@@ -407,7 +411,8 @@ TEST_P(AdvisoryChapterTest, FreeCashFlowWithoutItsSupplement)
     m_sections = Sections();
     const RecordedSection *free = SectionTitled("自由现金流量分析");
     ASSERT_NE(free, nullptr);
-    EXPECT_EQ(free->Paragraphs, QStringList{"    *******没有现金流量附表*******"});
+    // Its reconciliation of inventory, receivables and payables was never entered: no figure.
+    EXPECT_EQ(free->Paragraphs, QStringList{"2012年现金流量表的存货的减少（减：增加）没有数据。"});
     EXPECT_EQ(m_sections.size(), 8);
 }
 

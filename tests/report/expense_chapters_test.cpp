@@ -148,6 +148,20 @@ TEST_P(ExpenseChaptersTest, PeriodExpensesWithTheirMemberAndDetailPartsAndTwoCus
     for (const ProbeParagraph &p : doc.paragraphs())
         drawings += p.hasDrawing() ? 1 : 0;
     EXPECT_GE(drawings, 4);
+    // Every member has its row in the expense-to-revenue table, 华信精密铸造有限公司 without selling
+    // expenses too.
+    const int ratioTitle = doc.indexOf(QStringLiteral("下属单位销售费用占销售收入比例增减变化情况表"));
+    ASSERT_GE(ratioTitle, 0);
+    qsizetype ratioTable = ratioTitle + 1;
+    while (ratioTable < doc.body.size() && !doc.body[ratioTable].isTable)
+        ++ratioTable;
+    ASSERT_LT(ratioTable, doc.body.size());
+    QStringList members;
+    for (const QList<ProbeCell> &row : doc.body[ratioTable].table.rows.mid(2))
+        members << row.value(0).text().trimmed();
+    EXPECT_EQ(QSet<QString>(members.cbegin(), members.cend()),
+              (QSet<QString>{M1, QStringLiteral("华信通用机械有限公司"), QStringLiteral("华信精密铸造有限公司")}))
+        << members.join('|').toStdString();
 
     const ReportOutcome slides = Run(TReportTarget::Ppt);
     ASSERT_EQ(slides.SavedFiles.size(), 1);

@@ -137,7 +137,9 @@ TEST_P(FixedReportTest, DetailedTextChaptersByRight)
     const QStringList subHeadings = KindsAndTexts(m_writer.Calls, {"H3"});
     EXPECT_EQ(subHeadings.mid(0, 5), QStringList({"H3:  1.利润总额", "H3:    2.营业利润", "H3:    3.投资收益及营业外利润",
                                                   "H3:    4.经营业务的盈利能力", "H3:    5.利润真实性判断"}));
-    EXPECT_TRUE(subHeadings.contains("H3:    8.自由现金流量分析"));
+    EXPECT_TRUE(subHeadings.contains("H3:    7.现金流动的有效性评价"));
+    // The sample's free cash flow is made of a reconciliation it never entered: no heading for it.
+    EXPECT_FALSE(subHeadings.contains("H3:    8.自由现金流量分析"));
     // The exhibits only this report shows: the profit items' growth with its table, the
     // liability items, the inventory and receivables themselves.
     const QStringList exhibits = KindsAndTexts(m_writer.Calls, {"Chart", "Table"});

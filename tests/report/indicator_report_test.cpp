@@ -8,7 +8,9 @@
 #include "ooxml_probe.h"
 #include "output/html_writer.h"
 #include "output/report_output.h"
+#include "exhibits/tables_cash.h"
 #include "report/indicator_report.h"
+#include "report/missing_figures.h"
 #include "shell/current_user.h"
 #include "shell/data_module.h"
 
@@ -115,6 +117,9 @@ const QStringList ModuleTables{
     "Table:现金偿债能力指标",
     "Table:现金盈利能力指标",
     "Table:现金管理效率指标",
+    // 现金营运指数 of 2010, whose year before has no balance sheet, reads the reconciliation the
+    // sample never entered.
+    "P:2010年现金流量表的存货的减少（减：增加）、经营性应收项目的减少（减：增加）、经营性应付项目的增加（减：减少）没有数据。",
 };
 
 TEST_P(IndicatorReportTest, ModuleTablesInOrderByContentRight)
@@ -264,6 +269,40 @@ TEST_P(IndicatorReportTest, SupplementaryFiguresNeverEnteredReadNAOnEveryWriter)
     pageHas(QStringLiteral("扣除客观因素后的期末国有资本0.00N/AN/A"));
     pageHas(QStringLiteral("有问题资产预计损失额0.00N/AN/A"));
     pageHas(QStringLiteral("|补充数据中没有2011年扣除客观因素后的国有资本、"));
+}
+
+// A company without any cash-flow statement: a table none of whose cells holds a figure is left out,
+// the line saying what is missing said once for each year; one with a figure among its cells (现金流动
+// 负债比, of the balance sheet) keeps its rows, N/A beside it.
+TEST_P(IndicatorReportTest, ATableWithoutAnyFigureIsLeftOutWithItsLine)
+{
+    Tdm::ExecSQL("delete from db_xianj where fd_comcode = ?", {FixtureCode});
+    Tdm::ExecSQL("delete from db_xianjc where fd_comcode = ?", {FixtureCode});
+    ASSERT_EQ(Record(100).Status, ReportStatus::Finished);
+    const QStringList calls = KindsAndTexts(m_writer.Calls);
+    for (const char *gone : {"Table:现金流入结构表", "Table:现金流量净额变化表", "Table:现金盈利能力指标", "Table:现金管理效率指标"})
+        EXPECT_FALSE(calls.contains(QString::fromUtf8(gone))) << gone << '\n' << calls.join('\n').toStdString();
+    ASSERT_TRUE(calls.contains("Table:现金偿债能力指标")) << calls.join('\n').toStdString();
+    for (const char *year : {"2012", "2011", "2010"})
+        EXPECT_EQ(calls.count(QStringLiteral("P:%1年现金流量表没有数据。").arg(QLatin1String(year))), 1)
+            << year << '\n' << calls.join('\n').toStdString();
+
+    // A part whose table is left out so says what it lacks itself; one whose table is written says it
+    // after the table.
+    reportParts().IndicatorReport = [this](TReportRun &Run) {
+        TReportRun recorded = RecordedRun(Run, m_writer);
+        TActiveWriterScope active(m_writer);
+        WriteLeavingOutGaps(recorded, [](TReportRun &) { BuildCashInflowStructureTable(); });
+        WriteLeavingOutGaps(recorded, [](TReportRun &) { BuildCashSolvencyTable(); });
+    };
+    m_writer.Calls.clear();
+    ASSERT_EQ(Run(100).Status, ReportStatus::Finished);
+    const QStringList parts = KindsAndTexts(m_writer.Calls);
+    ASSERT_EQ(parts.mid(0, 2), QStringList({"P:2012年现金流量表没有数据。", "Table:现金偿债能力指标"}))
+        << parts.join('\n').toStdString();
+    for (const char *year : {"2012", "2011", "2010"})
+        EXPECT_TRUE(parts.mid(2).contains(QStringLiteral("P:%1年现金流量表没有数据。").arg(QLatin1String(year))))
+            << year << '\n' << parts.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IndicatorReportTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -183,6 +183,25 @@ TEST_P(ReportPipelineTest, ManagementReportOnThePage)
 
 // The report's derived rows stay in the tables, so the factor analysis, which reads the tables,
 // values 营业收入 of 2011 (kept only as 主营业务收入) as the report does.
+// The profit-quality paragraph, prepared ahead of the chapters, states its figures with the decimals
+// of its own run, not those of the run before.
+TEST_P(ReportPipelineTest, TheProfitQualityParagraphTakesTheDecimalsOfItsRun)
+{
+    static const QRegularExpression figure(QStringLiteral("\\d[\\d,]*(?:\\.(\\d+))?(?=%|万元)"));
+    for (const int decimals : {2, 1, 3}) {
+        SCOPED_TRACE(decimals);
+        ReportRequest request = YearEndRequest();
+        request.DecimalsText = QString::number(decimals);
+        RecordingProgress progress;
+        ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+        const QString text = otherProfitText();
+        int figures = 0;
+        for (auto it = figure.globalMatch(text); it.hasNext(); ++figures)
+            EXPECT_EQ(it.next().captured(1).size(), decimals) << text.toStdString();
+        EXPECT_GT(figures, 0) << text.toStdString();
+    }
+}
+
 TEST_P(ReportPipelineTest, AfterAReportTheFactorAnalysisReadsTheReportsRevenue)
 {
     const auto factorRevenue = [] {

@@ -409,7 +409,7 @@ TEST_P(ReportWindowTest, ManagementReportModulesAndDuPontFromTheWindow)
     EXPECT_TRUE(OnlySavedNotices(messages)) << messages.last().text.toStdString();
     const QString cash = browser->toPlainText();
     EXPECT_TRUE(cash.contains("一、现金流量分析"));
-    EXPECT_TRUE(cash.contains("(八)自由现金流量分析"));
+    EXPECT_TRUE(cash.contains("(七)现金流动的有效性评价"));
     EXPECT_FALSE(cash.contains("二、"));
 
     // Module 杜邦分析: its chapter as a Word document.

@@ -166,18 +166,23 @@ TEST_P(CompanyRecordFormTest, RefusedEntriesKeepTheDialogOpen)
     d.show();
 
     const struct {
-        const char *name, *code, *message;
+        QString name;
+        const char *code, *message;
     } cases[] = {
         {"", "1", "请输入公司名称。"},
         {"   ", "1", "请输入公司名称。"}, // a name of blanks would be an empty tree node
+        {QString(QChar(0xFEFF)), "1", "请输入公司名称。"}, // nor is a mark, which is stored as no part of a name
         {"新公司", "", "请输入公司代码。"},
         {"华东甲", "9", "已经存在该公司名。"},   // a company of organisation 1
+        // Stored cut at the NUL on SQLite, refused by the server: refused alike on both.
+        {QStringLiteral("庚") + QChar(0) + QStringLiteral("公司"), "8", "公司名称中有空字符（\\0），无法按原样保存，请改正后再保存。"},
+        {QStringLiteral("辛") + QChar(0xD800) + QStringLiteral("公司"), "8", "公司名称中有残缺的字符，无法按原样保存，请改正后再保存。"},
     };
     const qint64 companies = count(QStringLiteral("select count(*) from corp"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
         recorder.clear();
-        edit(d, "Edit1")->setText(QString::fromUtf8(c.name));
+        edit(d, "Edit1")->setText(c.name);
         edit(d, "Edit2")->setText(QString::fromUtf8(c.code));
         press(d, "Button1");
         ASSERT_EQ(recorder.count(), 1);

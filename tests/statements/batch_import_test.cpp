@@ -946,6 +946,30 @@ TEST_P(BatchImportTest, TarvelFolderWritesBalanceSheetAndCashFlow)
     EXPECT_EQ(m_log.first(), QString(63, u'='));
 }
 
+// The bank layout's first 其中：利息支出 (under 营业成本) is part of the line above, stored without an item
+// code: no line of its own, it keeps no total the workbook leaves out from following its items.
+TEST_P(BatchImportTest, ASubLineOfTheLineAboveKeepsNoTotalFromFollowingItsItems)
+{
+    QTemporaryDir dir;
+    SaveTarvel(dir.filePath(QStringLiteral("lirun.xlsx")), QStringLiteral("新星贸易公司"), QStringLiteral("利润表"),
+               {{QStringLiteral("一、营业收入"), 20000000}, {QStringLiteral("减：营业成本"), 12000000},
+                {QStringLiteral("其中：利息支出"), 200000}, {QStringLiteral("营业税金及附加"), 300000},
+                {QStringLiteral("销售费用"), 1000000}, {QStringLiteral("管理费用"), 1500000}, {QStringLiteral("财务费用"), 380000},
+                {QStringLiteral("其中：利息支出"), 300000}, {QStringLiteral("加：营业外收入"), 100000},
+                {QStringLiteral("减：营业外支出"), 20000}, {QStringLiteral("减：所得税费用"), 1225000}});
+    run(ImportLayout::Tarvel, dir.path());
+    const QString code = CompanyCode(QStringLiteral("新星贸易公司"));
+    ASSERT_FALSE(code.isEmpty()) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from db_lir where fd_comcode = ? and fd_name = '其中：利息支出' "
+                                        "and coalesce(fd_code, '') = ''"),
+                         {code})
+                  .asInteger(0, 0),
+              1);
+    for (const auto &[total, figure] : {std::pair{"420100", 482.0}, {"430100", 490.0}, {"440100", 367.5}})
+        EXPECT_EQ(ItemFigure(QStringLiteral("db_lir"), code, total, QStringLiteral("fd_year")), figure) << total;
+    EXPECT_TRUE(m_log.filter(QStringLiteral("以下合计数没有计算")).isEmpty()) << m_log.join(u'\n').toStdString();
+}
+
 // A bank workbook without company name ends the run; a ZP3 one is skipped and counted.
 TEST_P(BatchImportTest, MissingCompanyName)
 {
@@ -1026,6 +1050,40 @@ TEST_P(BatchImportTest, ACompanyNameIsReadAsALineName)
     const ImportRunResult broken = run(ImportLayout::ZP3, zp3.path());
     EXPECT_EQ(broken.refused, QStringList{QStringLiteral("d.xlsx：第2行B列的单位名称“自编?目公司甲”中有残缺的字符，无法按原样保存，"
                                                          "本文件没有导入。请在工作簿中改正这个名称后重新导入。")});
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
+}
+
+// A workbook whose company's or line's name cannot be stored as it stands (a line longer than a
+// statement row's name holds: the server refuses it, SQLite keeps it; a NUL: the server refuses it,
+// SQLite cuts every reading at it) is left out alike on both engines, named with its cell and why,
+// and the run goes on with the next workbook. A line as long as the column holds is stored whole.
+TEST_P(BatchImportTest, AWorkbookWhoseNameCannotBeStoredIsLeftOutAndTheRunGoesOn)
+{
+    QTemporaryDir dir;
+    const QList<Line> lines{{QStringLiteral("货币资金"), 1000000}};
+    SaveTarvel(dir.filePath(QStringLiteral("b.xlsx")), QStringLiteral("辛公司"), QStringLiteral("资产负债表"),
+               {{QStringLiteral("货币资金"), 1000000}, {QString(201, u'长'), 50000}});
+    SaveTarvel(dir.filePath(QStringLiteral("c.xlsx")), QStringLiteral("壬公司"), QStringLiteral("资产负债表"),
+               {{QStringLiteral("货币资金"), 1000000}, {QString(200, u'长'), 50000}});
+    const ImportRunResult tarvel = run(ImportLayout::Tarvel, dir.path());
+    const QString tail = QStringLiteral("，无法按原样保存，本文件没有导入。请在工作簿中改正这个名称后重新导入。");
+    EXPECT_EQ(tarvel.refused, QStringList{QStringLiteral("b.xlsx：第3行A列的项目名称“") + QString(30, u'长')
+                                          + QStringLiteral("…”超过200个字") + tail});
+    EXPECT_FALSE(tarvel.stopped);
+    const QString code = CompanyCode(QStringLiteral("壬公司"));
+    ASSERT_FALSE(code.isEmpty()) << "the workbook after the refused one was not imported";
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QString(200, u'长'), QStringLiteral("fd_year")),
+              QList<std::optional<double>>{5});
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 1);
+
+    // The bank layout's A1 takes a NUL for a blank between its parts: a company's name holds one in
+    // ZP3's B2.
+    QTemporaryDir zp3Dir;
+    SaveZp3(zp3Dir.filePath(QStringLiteral("d.xlsx")), StatementKind::BalanceSheet, lines, 12, QStringLiteral("癸_x0000_公司"));
+    SaveZp3(zp3Dir.filePath(QStringLiteral("e.xlsx")), StatementKind::BalanceSheet, lines, 12, QStringLiteral("子公司"));
+    const ImportRunResult zp3 = run(ImportLayout::ZP3, zp3Dir.path());
+    EXPECT_EQ(zp3.refused, QStringList{QStringLiteral("d.xlsx：第2行B列的单位名称“癸\\0公司”中有空字符（\\0）") + tail});
+    EXPECT_FALSE(CompanyCode(QStringLiteral("子公司")).isEmpty());
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
 }
 

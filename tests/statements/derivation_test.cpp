@@ -370,9 +370,10 @@ TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
 // 营业利润 runs as 营业收入 less 管理费用 (90 a month). A total the derivation would leave beside items that
 // no longer make it up follows them instead: beside a 管理费用 of 15 kept (否), or a 销售费用 of 5 the
 // running statement does not have, 营业利润 is what the items make up, and where one of its items
-// holds no figure it has none; a line without an item code is none of its items. A total whose items
-// all come from the running statement keeps its figure, and the question counts only the figures
-// that end up changed.
+// holds no figure it has none. Beside a line no item took (自编项目 5) it moves by the change of its
+// items from the figure it held, never made up of the coded items alone; held none, it gets none. A
+// total whose items all come from the running statement keeps its figure, and the question counts
+// only the figures that end up changed.
 TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
 {
     const struct {
@@ -389,9 +390,15 @@ TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)
         {"an item without a figure",
          {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"414506", "销售费用", {QStringLiteral("fd_month2")}, {0.0}}},
          HeldFigures::Keep, 1, QVariant(), 90.0},
-        {"beside a line no item took",
+        {"beside a line no item took, a total held",
+         {{"401003", "营业收入", {QStringLiteral("fd_month1")}, {100.0}},
+          {"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}},
+          {"", "自编项目", {QStringLiteral("fd_month1")}, {5.0}},
+          {"420100", "营业利润", {QStringLiteral("fd_month1")}, {90.0}}},
+         HeldFigures::Keep, 1, 90.0, 90.0},
+        {"beside a line no item took, no total held",
          {{"414502", "管理费用", {QStringLiteral("fd_month1")}, {15.0}}, {"", "自编项目", {QStringLiteral("fd_month1")}, {5.0}}},
-         HeldFigures::Keep, 1, 85.0, 90.0},
+         HeldFigures::Keep, 1, QVariant(), 90.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -580,8 +580,9 @@ TEST_P(EntryTest, NothingIsWrittenForACompanyRecordThatIsGone)
 // A total follows its items only where each of them has a figure or no row: 营业收入 typed beside a
 // 营业成本 the year holds without a number leaves 营业利润, 利润总额 and 净利润 without one (a stored one
 // goes), and the write names them and why; a typed 0 is a figure. In a budget an item without a
-// budget is no budget, row or not. A line without an item code is no member of any total: beside
-// one the totals are made up of the coded items, as without it.
+// budget is no budget, row or not. Beside a line no item took (自编项目 5) a stored total moves by
+// the change typed (80 + 110), never made up of the coded items alone; where none is stored, none is
+// made.
 TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
@@ -623,7 +624,11 @@ TEST_P(EntryTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
          QStringLiteral("\n以下合计数没有计算：营业利润（营业税金及附加、销售费用、财务费用、资产减值损失、公允价值变动收益、"
                         "投资收益没有预算数据）、利润总额（营业利润没有计算；营业外收入、营业外支出没有预算数据）、"
                         "净利润（利润总额没有计算；所得税费用没有预算数据）。")},
-        {"beside a line no item took, a stored total follows", "利润表", "db_lir", false, 80, {{"401003", "110"}}, 110.0, {},
+        {"beside a line no item took, a stored total moves by the change", "利润表", "db_lir", false, 80, {{"401003", "110"}},
+         190.0, {}, "自编项目"},
+        {"beside a line no item took, no stored total", "利润表", "db_lir", false, 0, {{"401003", "110"}}, std::nullopt,
+         QStringLiteral("\n以下合计数没有计算：营业利润（表中“自编项目”没有对应的项目）、利润总额（表中“自编项目”没有对应的项目）、"
+                        "净利润（表中“自编项目”没有对应的项目）。"),
          "自编项目"},
     };
     for (const auto &c : cases) {

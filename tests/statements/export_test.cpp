@@ -78,6 +78,22 @@ TEST_P(ExportTest, GridHoldsTheYearsRowsInTheMoneyUnit)
     EXPECT_EQ(BuildStatementExportGrid(matched, m_context).size(), 3);
 }
 
+// The statement view's year list runs from the oldest year, on both engines, whatever order the
+// years came in.
+TEST_P(ExportTest, GridYearsRunFromTheOldest)
+{
+    // Rows enough that a server gathers the years by their hash.
+    for (const char *year : {"2013", "2011", "2012"})
+        for (int item = 0; item < 40; ++item)
+            InsertRow(QStringLiteral("db_lir"), kCompany, QString::fromLatin1(year), QString::number(401100 + item),
+                      QStringLiteral("项目") + QString::number(item), QStringLiteral("1"), {QStringLiteral("fd_year")}, {1.0});
+    // A live server knows its tables' statistics: with them it gathers the years by their hash.
+    if (GetParam() == appserver::Engine::PostgreSQL)
+        Tdm::ExecSQL(QStringLiteral("analyze db_lir"));
+    EXPECT_EQ(LoadGridYears(QStringLiteral("利润表"), kCompany),
+              QStringList({"2009", "2010", "2011", "2012", "2013"}));
+}
+
 // A per-share row is no amount: the export and the main window's grid give it as stored in every
 // unit, the amounts in the unit. So is a row of a per-share template item, whatever it is called; a
 // row whose name quotes a rate is an amount.

@@ -1,5 +1,6 @@
 #include "statements/data_modification.h"
 
+#include "appserver/stored_names.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "statements_fixture.h"
@@ -54,6 +55,45 @@ TEST_P(ModificationTest, SavesTheRowInTheShownUnitAndRenamesTheItemInEveryYear)
     EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_month2"), 0.0); // an empty field is 0
     EXPECT_EQ(Value("db_lir", kCompany, "2009", "401003", "fd_year"), 70.0);  // other years keep their values
     EXPECT_EQ(Values("db_lir", kCompany, "2009", "401003", "fd_name"), QVariantList{QStringLiteral("一、营业收入")});
+}
+
+// A new name that cannot be stored as it stands (a NUL, more than a row's name holds) is refused
+// alike on both engines before the question and the save, naming why; a name as long as the column
+// holds is stored whole.
+TEST_P(ModificationTest, ANewNameThatCannotBeStoredIsRefused)
+{
+    InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2010"), QStringLiteral("401003"), QStringLiteral("营业收入"),
+              QStringLiteral("1"), {QStringLiteral("fd_year")}, {70.0});
+    const auto save = [](const QString &name, const char *figure) {
+        const ModificationKey key = Key(QStringLiteral("db_lir"), QStringLiteral("401003"), name, QStringLiteral("2010"));
+        const ModificationRow loaded = LoadModificationRow(Key(QStringLiteral("db_lir"), QStringLiteral("401003"),
+                                                               QStringLiteral("营业收入"), QStringLiteral("2010")),
+                                                           kCompany, QStringLiteral("万元"));
+        const auto texts = Fields({{19, figure}});
+        QString refused;
+        try {
+            PreviewModification(key, kCompany, loaded, texts, QStringLiteral("万元"));
+        } catch (const appserver::NameRefused &e) {
+            refused = e.message();
+        }
+        try {
+            SaveModification(key, kCompany, loaded, texts, QStringLiteral("万元"));
+        } catch (const appserver::NameRefused &e) {
+            EXPECT_EQ(e.message(), refused) << "the preview and the save refuse alike";
+            return e.message();
+        }
+        EXPECT_EQ(refused, QString());
+        return QString();
+    };
+    EXPECT_EQ(save(QStringLiteral("营业") + QChar(0) + QStringLiteral("收入"), "80"),
+              QStringLiteral("项目名称中有空字符（\\0），无法按原样保存，请改正后再保存。"));
+    EXPECT_EQ(save(QString(201, u'收'), "80"), QStringLiteral("项目名称超过200个字，无法按原样保存，请改正后再保存。"));
+    EXPECT_EQ(Values("db_lir", kCompany, "2010", "401003", "fd_name"), QVariantList{QStringLiteral("营业收入")});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 70.0);
+
+    EXPECT_EQ(save(QString(200, u'收'), "90"), QString());
+    EXPECT_EQ(Values("db_lir", kCompany, "2010", "401003", "fd_name"), QVariantList{QString(200, u'收')});
+    EXPECT_EQ(Value("db_lir", kCompany, "2010", "401003", "fd_year"), 90.0);
 }
 
 // A per-share row is no amount: shown and saved as stored in every unit, as 写数据 and DevUz keep it.
@@ -304,30 +344,34 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 }
 
 // A total follows the item only where each item under it has a figure or no row: beside an
-// 应收账款 stored without a number, or with 货币资金 emptied, 流动资产合计 and 资产总计 are left without
-// a figure (a stored one goes), and the question and the closing box say which and why. A typed 0
-// is a figure. A line without an item code is no member of any total: beside one they follow the
-// coded items, as without it.
+// 应收账款 stored without a number 流动资产合计 and 资产总计 are left without a figure, and the question
+// and the closing box say which and why. A field emptied is 0, as typed. Beside a line no item took
+// (自编项目 50 inside the totals of 450) they move by the change typed, never made up of the coded
+// items alone; where that line itself changes, which total it is in is not known: a stored one goes.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
     const QVariant none(QMetaType::fromType<double>());
     const QString why = QStringLiteral("流动资产合计（%1没有数值）、资产总计（流动资产合计没有计算）");
+    const QString besideLine = QStringLiteral("流动资产合计（表中“自编项目”没有对应的项目）、资产总计（表中“自编项目”没有对应的项目）");
     const struct {
         const char *what;
         QVariant receivable, totals; // stored
-        const char *cash;            // typed over 100
+        const char *cash;            // typed over 100 (over the line's 50 where lineTyped)
         std::optional<double> after; // 流动资产合计 and 资产总计
         QString note;
         const char *uncoded = nullptr; // a line no item took, stored with a figure
+        bool lineTyped = false;
     } cases[] = {
         {"beside an item without a number", none, none, "200", std::nullopt,
          QStringLiteral("\n以下合计数没有计算：") + why.arg(QStringLiteral("应收账款")) + u'。'},
-        {"an item emptied", 300.0, 400.0, "", std::nullopt,
-         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + why.arg(QStringLiteral("货币资金")) + u'。'},
+        {"an item emptied is 0", 300.0, 400.0, "", 300.0, {}},
         {"an item typed as 0", 300.0, 400.0, "0", 300.0, {}},
         {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
-        {"beside a line no item took", 300.0, 400.0, "200", 500.0, {}, "自编项目"},
+        {"beside a line no item took", 300.0, 450.0, "200", 550.0, {}, "自编项目"},
+        {"beside a line no item took, an item emptied", 300.0, 450.0, "", 350.0, {}, "自编项目"},
+        {"the line no item took changed", 300.0, 450.0, "60", std::nullopt,
+         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + besideLine + u'。', "自编项目", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,8 +386,10 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         if (c.uncoded)
             InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QStringLiteral(""),
                       QString::fromUtf8(c.uncoded), QStringLiteral("1"), year, {50.0});
-        const ModificationKey key = Key(QStringLiteral("db_zich"), QStringLiteral("111001"), QStringLiteral("货币资金"),
-                                        QStringLiteral("2012"));
+        const ModificationKey key = c.lineTyped ? Key(QStringLiteral("db_zich"), QString(), QString::fromUtf8(c.uncoded),
+                                                      QStringLiteral("2012"))
+                                                : Key(QStringLiteral("db_zich"), QStringLiteral("111001"),
+                                                      QStringLiteral("货币资金"), QStringLiteral("2012"));
         const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
         const std::array<QString, 19> typed = Fields({{19, c.cash}});
         const ModificationPreview preview = PreviewModification(key, kCompany, loaded, typed, QStringLiteral("万元"));

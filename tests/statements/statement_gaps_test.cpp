@@ -436,6 +436,36 @@ TEST_P(StatementGapsTest, CashBalancesAloneAreNoStatement)
     }
 }
 
+// The reconciliation of the changes of inventory, receivables and payables, which an import of the
+// cash flows alone leaves out, is no figure unless entered (a 0 entered is one), to every finder.
+TEST_P(StatementGapsTest, AReconciliationNeverEnteredIsNoFigure)
+{
+    const auto cash = [](const char *Code, double Value) {
+        InsertRow(QStringLiteral("db_xianj"), kCompany, Year, QString::fromLatin1(Code), QString::fromLatin1(Code),
+                  QStringLiteral("1"), {QStringLiteral("fd_year")}, {Value});
+    };
+    cash("610100", 4300);
+    cash("720100", 3000);
+    cash("720113", 0);
+    CacheGroupStatements({kCompany}, false);
+    const std::optional<TStatementGap> gap =
+        statements::FindStatementGap(QStringLiteral("db_xianj"), kCompany, Year, QStringLiteral("fd_year"), true);
+    ASSERT_TRUE(gap);
+    for (const auto &[code, never] : {std::pair{"720112", true}, std::pair{"720113", false}, std::pair{"720114", true}})
+        EXPECT_EQ(gap->UnstoredCodes.contains(QString::fromLatin1(code)), never) << code;
+    EXPECT_TRUE(gap->Unstored.contains(QStringLiteral("存货的减少（减：增加）")));
+    statements::TPeriodGaps alone, snapshot;
+    snapshot.TakeFromSnapshot({kCompany});
+    for (statements::TPeriodGaps *finder : {&alone, &snapshot}) {
+        TStatementGapGuard guard(finder->Finder(), TStatementGapGuard::Mode::Record);
+        for (const char *code : {"610100", "720100", "720112", "720113", "720114"})
+            GuardStatementRead(QStringLiteral("db_xianj"), kCompany, Year, QStringLiteral("fd_year"), QString::fromLatin1(code));
+        EXPECT_EQ(guard.GapsMet(), 2);
+        ASSERT_TRUE(guard.LastGap());
+        EXPECT_EQ(guard.LastGap()->TotalCodes, QStringList{QStringLiteral("720114")});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementGapsTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 } // namespace

@@ -264,6 +264,84 @@ TEST(TotalRules, ATotalOfTwoFormulasFollowsTheCompleteOne)
     }
 }
 
+// Beside a line no item takes (自编流动项目 200 inside 流动资产合计 1,700) a total moves by exactly the
+// change of its items, the totals below it first, and is never made of the coded items alone. It is
+// left without a figure, with why, where a member's change is not known, where no stored figure
+// exists to carry, and, every total with one, where the line itself changed. A total given stays.
+TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
+{
+    const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::BalanceSheet);
+    using Figures = QHash<QString, ColumnFigure>;
+    const auto held = [](const char *figure) { return ColumnFigure{true, figure ? std::optional(Wan(figure)) : std::nullopt}; };
+    const Figures sheet{{QStringLiteral("111001"), held("1100")}, {QStringLiteral("113001"), held("400")},
+                        {QStringLiteral("110100"), held("1700")}, {QStringLiteral("100100"), held("1700")}};
+    const struct {
+        const char *what;
+        Figures before, after; // after: the items and the totals given
+        bool linesChanged;
+        QStringList carried;   // "code=figure" or "code（why）", sorted
+    } cases[] = {
+        {"货币资金 1,100 → 1,110", sheet, {{QStringLiteral("111001"), held("1110")}}, false,
+         {QStringLiteral("100100=1710"), QStringLiteral("110100=1710")}},
+        {"an item the year had no row of", sheet, {{QStringLiteral("111005"), held("5")}}, false,
+         {QStringLiteral("100100=1705"), QStringLiteral("110100=1705")}},
+        {"货币资金 to no figure", sheet, {{QStringLiteral("111001"), held(nullptr)}}, false,
+         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（货币资金没有数值）")}},
+        {"no stored total to carry", {{QStringLiteral("111001"), held("1100")}}, {{QStringLiteral("111001"), held("1110")}},
+         false,
+         {QStringLiteral("100100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
+        {"流动资产合计 given", sheet, {{QStringLiteral("110100"), held("1800")}}, false, {QStringLiteral("100100=1800")}},
+        {"the line itself changed", sheet, {}, true,
+         {QStringLiteral("100100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
+        {"短期借款 under no stored total: the assets' totals untouched", sheet, {{QStringLiteral("211001"), held("10")}}, false,
+         {QStringLiteral("200100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("210100（表中“自编流动项目”没有对应的项目）"),
+          QStringLiteral("330100（表中“自编流动项目”没有对应的项目）")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CarriedColumn column;
+        column.before = [&](const QString &code) { return c.before.value(code); };
+        column.after = [&](const QString &code) { return c.after.value(code, c.before.value(code)); };
+        column.given = [&](const QString &code) { return rules.targets().contains(code) && c.after.contains(code); };
+        column.name = [](const QString &code) {
+            return code == u"111001" ? QStringLiteral("货币资金") : code == u"110100" ? QStringLiteral("流动资产合计") : code;
+        };
+        column.lines = {QStringLiteral("自编流动项目")};
+        column.linesChanged = c.linesChanged;
+        QStringList carried;
+        for (const CarriedTotal &t : CarryTotals(rules, column))
+            carried << (t.figure ? QString(t.code + u'=' + formatAmount(*t.figure, MoneyUnit::WanYuan))
+                                 : QString(t.code + u'（' + t.reason + u'）'));
+        carried.sort();
+        EXPECT_EQ(carried, c.carried);
+    }
+}
+
+// The grid shows the totals as the write stores them beside a line no item takes (自编收益 5): moved
+// by the change typed from the stored figure, which a user without 数据查看 may not see; none where
+// none is stored.
+TEST(EntryGridTotals, BesideALineNoItemTakesATotalMovesByTheChangeTyped)
+{
+    // 新表格式: 营业收入, 营业成本, 营业利润, 利润总额, 净利润
+    const QStringList codes{QStringLiteral("401003"), QStringLiteral("401504"), QStringLiteral("420100"),
+                            QStringLiteral("430100"), QStringLiteral("440100")};
+    using namespace Qt::Literals::StringLiterals;
+    const std::optional<QString> none;
+    const QList<std::optional<QString>> typed{none, u"610"_s, none, none, none};
+    const QList<bool> rows(5, true);
+    const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::IncomeStatement);
+    const QStringList lines{QStringLiteral("自编收益")};
+    const QList<std::optional<Amount>> stored{Wan("1000"), Wan("600"), Wan("405"), Wan("405"), Wan("405")};
+    EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), stored, typed, MoneyUnit::WanYuan, true, {}, rows, lines),
+              (QStringList{u"1000"_s, u"610"_s, u"395"_s, u"395"_s, u"395"_s}));
+    EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), stored, typed, MoneyUnit::WanYuan, false, {}, rows, lines),
+              (QStringList{{}, u"610"_s, {}, {}, {}}));
+    const QList<std::optional<Amount>> noTotals{Wan("1000"), Wan("600"), {}, {}, {}};
+    EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), noTotals, typed, MoneyUnit::WanYuan, true, {},
+                               {true, true, false, false, false}, lines),
+              (QStringList{u"1000"_s, u"610"_s, {}, {}, {}}));
+}
+
 // Every item of each seed template typed in template order through the grid, in 元: the totals the
 // grid ends with, to the fen.
 class WholeStatementTotals : public StatementsDbTest {};

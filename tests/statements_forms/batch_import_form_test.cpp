@@ -198,6 +198,26 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     EXPECT_FALSE(m_form->isVisible());
 }
 
+// Which totals a run made or left without a figure tells what the year held (none is left for
+// want of a stored figure but in a year that held none): a user without 数据查看 is told neither in
+// the box nor in the log, into an empty year and over one that holds the figures alike.
+TEST_P(BatchImportFormTest, ATotalsNoteIsForAUserWhoMayViewTheFigures)
+{
+    addWorkbooks({{"zp3_1_zichan.xls", "a.xls"}, {"zp3_2_lirun.xlsx", "b.xlsx"}});
+    m_form = std::make_unique<BatchImportDialog>(ImportLayout::ZP3, m_services, nullptr, false);
+    m_form->show();
+    chooseFolder(m_folder.path());
+    for (const char *run : {"into an empty year", "again"}) {
+        SCOPED_TRACE(run);
+        control<QPushButton>("btnImport")->click();
+        ASSERT_EQ(m_messages.count(), 1);
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("数据导入完成！"));
+        EXPECT_FALSE(control<QPlainTextEdit>("Logs")->toPlainText().contains(QStringLiteral("以下合计数")));
+        m_messages.clear();
+    }
+    EXPECT_GT(Count(QStringLiteral("select count(*) from db_lirc")), 0);
+}
+
 TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)
 {
     addWorkbooks({{"tarvel_1_zichan.xls", "a.xls"}});

@@ -67,8 +67,8 @@ TEST_P(ModificationFormTest, ChangedValuesAndNameAreSaved)
 
     const QString y = QStringLiteral("2009");
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, "111001", "fd_month1"), 12.3);
-    EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_month2").first().isNull())
-        << "a figure taken away leaves the period without one";
+    EXPECT_EQ(Values("db_zich", kCompanyCode, y, "111001", "fd_month2"), QVariantList{0.0})
+        << "a figure emptied is 0, as 写数据 stores an empty cell";
     EXPECT_TRUE(Values("db_zich", kCompanyCode, y, "111001", "fd_year").first().isNull())
         << "a period that held nothing stays without";
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2010", "111001", "fd_month1"), 1.2);
@@ -231,31 +231,33 @@ TEST_P(ModificationFormTest, AFigureSavedByAnotherUserMeanwhileStopsTheSave)
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 0.7);
 }
 
-// 货币资金 emptied: the period is left without a figure, and so are the totals over it, whose stored
-// figures go; the question says so before the save, and a box after it.
-TEST_P(ModificationFormTest, AnEmptiedFigureLeavesItsTotalsWithoutOneAndSaysWhy)
+// A company's own line inside the totals (自编流动项目 200 in 流动资产合计 1,700) changed: which total
+// it is in is not known, so their stored figures go; the question says so before the save, and a box
+// after it.
+TEST_P(ModificationFormTest, ChangingALineNoItemTakesLeavesItsTotalsWithoutAFigureAndSaysWhy)
 {
     const QString y = QStringLiteral("2011");
-    for (const auto &[code, value] : {std::pair{"111001", 1500.0}, {"110100", 1500.0}, {"100100", 1500.0}})
-        InsertRow(QStringLiteral("db_zich"), kCompanyCode, y, QString::fromLatin1(code), QString::fromLatin1(code),
+    for (const auto &[code, name, value] : {std::tuple{"111001", "货币资金", 1500.0}, {"", "自编流动项目", 200.0},
+                                            {"110100", "流动资产合计", 1700.0}, {"100100", "资产总计", 1700.0}})
+        InsertRow(QStringLiteral("db_zich"), kCompanyCode, y, QString::fromLatin1(code), QString::fromUtf8(name),
                   QStringLiteral("1"), {QStringLiteral("fd_year")}, {value});
     TAnalysisContext context;
     context.CurTableName = QStringLiteral("db_zich");
     context.CurCorpCode = kCompanyCode;
     context.SetMoneyUnit(QStringLiteral("万元"));
     DataModificationDialog dialog(m_company, context);
-    ASSERT_TRUE(dialog.LoadRow(QStringLiteral("111001"), QString(), QStringLiteral("货币资金"), y));
+    ASSERT_TRUE(dialog.LoadRow(QString(), QString(), QStringLiteral("自编流动项目"), y));
     dialog.show();
-    dialog.periodEdit(19)->clear();
+    dialog.periodEdit(19)->setText(QStringLiteral("250"));
     dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    const QString why = QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除：流动资产合计（货币资金没有数值）、"
-                                       "资产总计（流动资产合计没有计算）。");
+    const QString why = QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除：流动资产合计（表中“自编流动项目”没有对应的项目）、"
+                                       "资产总计（表中“自编流动项目”没有对应的项目）。");
     ASSERT_EQ(m_messages.count(), 2) << "asked, then told";
-    EXPECT_TRUE(m_messages.records()[0].text.contains(QStringLiteral("年终：1500 → 空\n") + why))
+    EXPECT_TRUE(m_messages.records()[0].text.contains(QStringLiteral("年终：200 → 250\n") + why))
         << m_messages.records()[0].text.toStdString();
     EXPECT_EQ(m_messages.last().text, QStringLiteral("数据已保存。\n") + why);
     EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
-    for (const char *code : {"111001", "110100", "100100"})
+    for (const char *code : {"110100", "100100"})
         EXPECT_TRUE(Values("db_zich", kCompanyCode, y, code, "fd_year").first().isNull()) << code;
 }
 

@@ -432,8 +432,10 @@ TEST_P(ComparisonGridTest, TheGridsStatementsDoNotGrowWithItsFormulasItems)
         Sent = db.statementsSent() - before;
         return g;
     };
-    // Two indicators, one on each statement table, then four of more items on the same two.
+    // Two indicators, one on each statement table, then four of more items on the same two; the first
+    // grid also reads what is read once a database (the statements' templates).
     quint64 two = 0, four = 0;
+    grid({more[0], more[3]}, two);
     grid({more[0], more[3]}, two);
     const TComparisonGrid g = grid(more, four);
     EXPECT_EQ(four, two);

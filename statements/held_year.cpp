@@ -97,10 +97,14 @@ QList<double> figuresIn(const UncodedRows &lines, int column)
 
 QStringList LinesBeside::namesIn(int column) const
 {
+    // A sheet may hold thousands of such lines: each name is looked up by its hash.
     QStringList out;
+    QSet<QString> seen;
     for (const UncodedRow &line : after)
-        if (line.cells[column] && !out.contains(line.name))
+        if (line.cells[column] && !seen.contains(line.name)) {
+            seen.insert(line.name);
             out << line.name;
+        }
     return out;
 }
 

@@ -139,7 +139,9 @@ bool isUnscaledItemName(const QString &name)
     // Per share by the name itself; a remark in brackets ("股本（每股面值1元）") says nothing of
     // the row's unit.
     static const QRegularExpression remark(QStringLiteral("[（(][^（()）]*[）)]"));
-    if (QString(n).remove(remark).contains(u"每股"))
+    // Asked of every line of a sheet: a name without a bracket runs no expression.
+    const bool bracket = n.contains(u'（') || n.contains(u'(');
+    if ((bracket ? QString(n).remove(remark) : n).contains(u"每股"))
         return true;
     QString bare;
     const QString unit = trailingUnit(n, bare);

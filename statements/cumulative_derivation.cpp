@@ -558,8 +558,7 @@ QList<TotalFix> fixesOf(appserver::Database &db, const QString &companyId, const
 {
     const StatementFormat format = companyStatementFormat(db, companyId, companyCode, s.table, s.kind, s.year);
     return totalFixes(s, totalRuleSet(format, s.kind),
-                      LinesBeside{LinesNoItemTakes(db, s.kind, format, s.uncodedBefore),
-                                  LinesNoItemTakes(db, s.kind, format, s.uncodedAfter)});
+                      LinesNoItemTakesBeside(db, s.kind, format, s.uncodedBefore, s.uncodedAfter));
 }
 
 // The derivation's changes with the totals that follow them, as Replace leaves the tables.

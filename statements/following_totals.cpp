@@ -128,8 +128,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
     QHash<QString, QStringList> members;
     for (const Formula &f : rules->formulas())
         members[f.target] += f.members();
-    const LinesBeside lines{LinesNoItemTakes(db, statement->kind, format, before.uncoded),
-                            LinesNoItemTakes(db, statement->kind, format, uncoded)};
+    const LinesBeside lines = LinesNoItemTakesBeside(db, statement->kind, format, before.uncoded, uncoded);
     // The row a total's figure is written to: its own, else an auxiliary one of the import's
     // matching that stands for it.
     const auto totalRow = [&](const QString &code) -> const CodedRow * {

@@ -58,14 +58,25 @@ UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const
     return out;
 }
 
-UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows)
+namespace {
+
+// Whether a line of the sheet may be one no item takes: it holds an amount of its own.
+bool holdsAnAmount(const UncodedRow &row)
 {
-    const auto amount = [](const UncodedRow &row) {
-        return !row.name.isEmpty() && !IsHeadingLineName(row.name) && !IsSubItemLineName(row.name)
-               && !isUnscaledItemName(row.name) && row.name != SellingExpenseLineName();
-    };
-    if (std::none_of(rows.cbegin(), rows.cend(), amount))
-        return {};
+    return !row.name.isEmpty() && !IsHeadingLineName(row.name) && !IsSubItemLineName(row.name)
+           && !isUnscaledItemName(row.name) && row.name != SellingExpenseLineName();
+}
+
+// The lines of each list that no item of the template takes, the template read and each name
+// judged once for all the lists.
+QList<UncodedRows> linesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format,
+                                    const QList<const UncodedRows *> &lists)
+{
+    QList<UncodedRows> out(lists.size());
+    if (std::none_of(lists.cbegin(), lists.cend(), [](const UncodedRows *rows) {
+            return std::any_of(rows->cbegin(), rows->cend(), holdsAnAmount);
+        }))
+        return out;
     const dataset::DataSet items = db.query(QStringLiteral("select itemid, yitem, itemname from ")
                                             + checkedTemplateTable(templateTableName(kind, format)) + QStringLiteral(" order by id"));
     QList<LineItemNames> names;
@@ -73,11 +84,31 @@ UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, Statem
     for (int r = 0; r < items.rowCount(); ++r)
         names << LineItemNames{items.asString(r, 0).trimmed(), items.asString(r, 2).trimmed(), items.asString(r, 1).trimmed()};
     const LineItemRule rule(names);
-    UncodedRows out;
-    for (const UncodedRow &row : rows)
-        if (amount(row) && rule.itemOf(row.name) < 0)
-            out << row;
+    // A repeat holds the same lines before and after: each name is judged once.
+    QHash<QString, bool> noItem;
+    for (qsizetype l = 0; l < lists.size(); ++l)
+        for (const UncodedRow &row : *lists[l]) {
+            auto verdict = noItem.constFind(row.name);
+            if (verdict == noItem.cend())
+                verdict = noItem.insert(row.name, holdsAnAmount(row) && rule.itemOf(row.name) < 0);
+            if (*verdict)
+                out[l] << row;
+        }
     return out;
+}
+
+} // namespace
+
+UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows)
+{
+    return linesNoItemTakes(db, kind, format, {&rows}).first();
+}
+
+LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, StatementFormat format,
+                                   const UncodedRows &before, const UncodedRows &after)
+{
+    QList<UncodedRows> lines = linesNoItemTakes(db, kind, format, {&before, &after});
+    return LinesBeside{std::move(lines[0]), std::move(lines[1])};
 }
 
 namespace {
@@ -97,10 +128,14 @@ QList<double> figuresIn(const UncodedRows &lines, int column)
 
 QStringList LinesBeside::namesIn(int column) const
 {
+    // A sheet may hold thousands of such lines: each name is looked up by its hash.
     QStringList out;
+    QSet<QString> seen;
     for (const UncodedRow &line : after)
-        if (line.cells[column] && !out.contains(line.name))
+        if (line.cells[column] && !seen.contains(line.name)) {
+            seen.insert(line.name);
             out << line.name;
+        }
     return out;
 }
 

@@ -60,6 +60,10 @@ struct LinesBeside {
     bool changedIn(int column) const;
 };
 
+// LinesNoItemTakes of the rows before a writer's change and after it, the template read once.
+LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, StatementFormat format,
+                                   const UncodedRows &before, const UncodedRows &after);
+
 // What StatementWrite::settle does to the year of table, done on rows: an item's own row takes the
 // figures of its auxiliary twins in the periods it has none for and the twins go; the auxiliary rows
 // that stand alone for their item follow the items they are derived from (FollowDerivedRows).

@@ -23,7 +23,10 @@ struct WorkingCapital {
 WorkingCapital readWorkingCapital(TAnalysisContext &Ctx)
 {
     const int periods = LastChartPeriod(Ctx) + 1;
-    const auto item = [&](const char *Code) { return ReadItem(kBalance, QString::fromLatin1(Code), periods, Ctx); };
+    // A line without a number leaves its period without a point, not one computed over 0.
+    const auto item = [&](const char *Code) {
+        return ReadItemLeavingBlanks(kBalance, QString::fromLatin1(Code), periods, Ctx);
+    };
     const QList<double> currentAssets = item("110100"), trading = item("111002"), cash = item("111001"),
                         notesReceivable = item("111005"), currentLiabilities = item("210100"),
                         shortLoans = item("211001"), notesPayable = item("211002");
@@ -99,12 +102,12 @@ void DrawBreakEvenChart()
     ChooseTrendSeries(47, ctx);
     const int periods = LastChartPeriod(ctx) + 1;
     const QString income = IncomeTable(ctx);
-    const QList<double> revenue = ReadItem(income, QStringLiteral("401003"), periods, ctx);
+    const QList<double> revenue = ReadItemLeavingBlanks(income, QStringLiteral("401003"), periods, ctx);
     const char *const costCodes[5] = {"401504", "401505", "414502", "414593", "414506"};
     std::array<QList<double>, 5> costs;
     for (int k = 0; k < 5; ++k) {
         ctx.IncomeCodes[size_t(k)] = QString::fromLatin1(costCodes[k]);
-        costs[size_t(k)] = ReadItem(income, QString::fromLatin1(costCodes[k]), periods, ctx);
+        costs[size_t(k)] = ReadItemLeavingBlanks(income, QString::fromLatin1(costCodes[k]), periods, ctx);
     }
     const TCostShares shares = ReadCostShares(ctx.CurCorpCode);
 
@@ -140,7 +143,8 @@ void DrawAvailableFundsChart()
     for (int p = 0; p <= last; ++p) {
         const QString &year = ctx.PeriodYears[size_t(p)];
         const QString &column = ctx.PeriodColumns[size_t(p)];
-        const double netProfit = PeriodValue(income, p, QStringLiteral("440100"), ctx);
+        const double netProfit = UnlessLineWithoutNumber(PeriodValue(income, p, QStringLiteral("440100"), ctx), income,
+                                                         year, ctx.CurCorpCode, QStringLiteral("440100"), column);
         const Str_DateAndField before = OpeningBalancePeriod(ctx.PeriodKindWord, year, column, ctx.CurCorpCode, ctx);
         // A period kind without a period before gives nothing to measure the rise against.
         if (before.Date.isEmpty() || before.Field.isEmpty())

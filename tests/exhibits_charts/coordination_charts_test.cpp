@@ -6,6 +6,7 @@
 #include "exhibits/charts/coordination_charts.h"
 #include "shell/data_module.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -135,6 +136,44 @@ TEST_P(CoordinationChartsTest, BreakEvenRevenueFromTheCostSettings)
     Use("2012年", {"2011年"});
     DrawBreakEvenChart();
     EXPECT_EQ(host.Calls.size(), 2);
+}
+
+// A line stored in 2011 without a number leaves 2011 without a point in every chart computed over it,
+// not one worked out over 0; 2012 keeps its own.
+TEST_P(CoordinationChartsTest, ALineWithoutANumberLeavesItsPeriodWithoutAPoint)
+{
+    Cells("db_zich", "2012", {{"110100", 600}, {"111002", 20}, {"111001", 200}, {"111005", 10}, {"210100", 400},
+                              {"211001", 100}, {"211002", 40}});
+    Cells("db_zich", "2011", {{"110100", 500}, {"111002", 0}, {"111001", 150}, {"111005", 30}, {"210100", 420},
+                              {"211001", 120}, {"211002", 0}});
+    Cells("db_lir", "2012", {{"401003", 1000}, {"401504", 600}, {"401505", 10}, {"414502", 80}, {"414593", 20},
+                             {"414506", 100}});
+    Cells("db_lir", "2011", {{"401003", 800}, {"401504", 400}, {"401505", 10}, {"414502", 60}, {"414593", 20},
+                             {"414506", 50}});
+    Tdm::ExecSQL(QStringLiteral("update db_zich set fd_year = null where fd_code = '111001' and fd_date = '2011'"));
+    Tdm::ExecSQL(QStringLiteral("update db_lir set fd_year = null where fd_code = '401504' and fd_date = '2011'"));
+    Use("2012年", {"2011年"});
+    CostRows({{20, 80}, {0, 100}, {100, 0}, {50, 50}, {30, 70}});
+    for (int chart : {45, 53, 54, 47})
+        On(chart);
+    RecordingChartHost host;
+
+    DrawOperatingCoordinationChart();
+    DrawWorkingCapitalNeedChart();
+    DrawCashPaymentAbilityChart();
+    DrawBreakEvenChart();
+    ASSERT_EQ(host.Calls.size(), 4);
+    const QList<double> &need = host.Calls[0].Coordination.value(0);
+    ASSERT_EQ(need.size(), 2);
+    EXPECT_EQ(need[0], 110);
+    EXPECT_TRUE(std::isnan(need[1])) << need[1];
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QList<double> &values = host.Calls[i].Values;
+        ASSERT_EQ(values.size(), 2);
+        EXPECT_FALSE(std::isnan(values[0]));
+        EXPECT_TRUE(std::isnan(values[1])) << values[1];
+    }
 }
 
 TEST_P(CoordinationChartsTest, AvailableFundsAgainstThePeriodBeforeEachPeriod)

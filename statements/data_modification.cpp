@@ -164,12 +164,17 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
     return out;
 }
 
+// The uncoded lines of the key's year as the rows hold them; none where no total follows.
+UncodedRows uncodedOf(const StatementTotals &totals, const QString &table, const ModificationKey &key)
+{
+    return totals.rules ? ReadUncodedRows(appserver::AppServer::database(), table, key.companyCode, key.year)
+                        : UncodedRows();
+}
+
 // The lines no item takes of the key's year as the rows hold them.
 UncodedRows linesOf(const StatementTotals &totals, const QString &table, const ModificationKey &key)
 {
-    appserver::Database &db = appserver::AppServer::database();
-    return totals.rules ? LinesNoItemTakes(db, totals.kind, totals.format, ReadUncodedRows(db, table, key.companyCode, key.year))
-                        : UncodedRows();
+    return LinesNoItemTakes(appserver::AppServer::database(), totals.kind, totals.format, uncodedOf(totals, table, key));
 }
 
 // One period column of the stored rows with the totals written over it, as the entry grid's column
@@ -514,7 +519,7 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     for (int c = 0; c < 19; ++c)
         if (changed[c] && stored[c] != loaded.figures[c])
             throw StaleCellError(loaded.name.isEmpty() ? name : loaded.name, key.year, periodBoxCaption(c + 1));
-    LinesBeside lines{linesOf(totals, table, key), {}};
+    const UncodedRows uncodedBefore = uncodedOf(totals, table, key);
     const Figures typed = withChanges(stored, typedFields, changed);
 
     QStringList columns;
@@ -559,7 +564,8 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     }
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
-    lines.after = linesOf(totals, table, key);
+    const LinesBeside lines =
+        LinesNoItemTakesBeside(db, totals.kind, totals.format, uncodedBefore, uncodedOf(totals, table, key));
     const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored, found, lines);
     for (const auto &[column, values] : following.columns) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {

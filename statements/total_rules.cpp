@@ -500,16 +500,17 @@ struct MemberChange {
     Unknown why;
 };
 
-} // namespace
-
+// "表中“自编项目”没有对应的项目": why a total gets no figure beside such lines; a sheet of many such
+// lines names the first few.
 QString LinesNoItemTakesReason(const QStringList &lines)
 {
-    // A sheet of many such lines names the first few.
     QStringList quoted;
     for (const QString &line : lines)
         quoted << QStringLiteral("“") + line.trimmed() + QStringLiteral("”");
     return QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
 }
+
+} // namespace
 
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column)
 {

@@ -207,9 +207,6 @@ struct CarriedTotal {
 // in the order of the rules' formulas; those untouched are not among them.
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column);
 
-// "表中“自编项目”没有对应的项目": why a total gets no figure beside such lines (the first five named).
-QString LinesNoItemTakesReason(const QStringList &lines);
-
 // A column of a writer's year (写数据, 数据修改) as its totals see it once the writer's figures are in,
 // by item code.
 struct YearColumn {

@@ -32,6 +32,7 @@ namespace {
 
 // Bumped by every SaveSnapshot: a snapshot written here is read at the very next look-up.
 quint64 s_generation[3] = {}; // of each kind: a write of one kind leaves the others loaded
+quint64 s_loadSerial = 0;     // the last serial given to a loaded copy's rows
 
 // A file replaced by other means is noticed within this time.
 constexpr qint64 kRecheckMilliseconds = 50;
@@ -506,6 +507,7 @@ struct TSnapshotCache::Entry {
     FileStamp stamp;
     qint64 checkedAt = 0; // when the stamp was last compared with the file
     quint64 generation = 0;
+    quint64 serial = 0; // Serial
     dataset::DataSet data;
     // First row of each (fd_code, fd_comcode, fd_date[, table]); keys compared as text.
     TSnapshotIndex index;
@@ -515,6 +517,8 @@ struct TSnapshotCache::Entry {
     // columns learnt so far (bits); learnt again when rows join.
     QHash<QString, TSnapshotPeriodMasks> held;
     quint32 heldColumns = 0;
+    // The companies the rows name, made when first asked for.
+    std::optional<QSet<QString>> companies;
 };
 
 // Companies whose rows join a snapshot when first asked for, and the file they belong to.
@@ -608,6 +612,7 @@ void TSnapshotCache::take(TSnapshotKind Kind, Entry &E, dataset::DataSet &&Data,
     E.path = d->paths[int(Kind)];
     E.checkedAt = coarseMilliseconds();
     E.generation = s_generation[int(Kind)];
+    E.serial = ++s_loadSerial;
     E.loaded = true;
 }
 
@@ -657,6 +662,8 @@ bool TSnapshotCache::joinLater(TSnapshotKind Kind, Entry &E, const QString &Comp
     E.joined.insert(part);
     E.held.clear();
     E.heldColumns = 0;
+    E.companies.reset();
+    E.serial = ++s_loadSerial;
     return true;
 }
 
@@ -787,6 +794,36 @@ bool TSnapshotCache::StatementHolds(int Statement, const QString &CompanyCode, c
     }
     const auto found = e->held.constFind(CompanyCode + u'\x1f' + Year);
     return found != e->held.cend() && (found->Figures[size_t(Statement)] & bit);
+}
+
+bool TSnapshotCache::HoldsCompany(TSnapshotKind Kind, const QString &CompanyCode)
+{
+    Entry &e = entry(Kind);
+    const TLaterCompanies &later = d->later[size_t(Kind)];
+    if (later.codeSet.contains(CompanyCode) && later.generation == e.generation && later.path == e.path
+        && later.stamp == e.stamp)
+        return true;
+    if (!e.companies) {
+        QSet<QString> companies;
+        const int col = e.data.fieldIndex(QStringLiteral("fd_comcode"));
+        const bool texts = col >= 0 && e.data.field(col).type == dataset::FieldType::String;
+        // A company's rows mostly come together: a code is put in the set when it changes.
+        QString last;
+        for (int r = 0; col >= 0 && r < e.data.rowCount(); ++r) {
+            const QString code = texts ? e.data.textView(r, col).trimmed().toString() : e.data.asString(r, col).trimmed();
+            if (r > 0 && code == last)
+                continue;
+            companies.insert(code);
+            last = code;
+        }
+        e.companies = std::move(companies);
+    }
+    return e.companies->contains(CompanyCode);
+}
+
+quint64 TSnapshotCache::Serial(TSnapshotKind Kind)
+{
+    return entry(Kind).serial;
 }
 
 bool ScanSnapshotPeriods(quint32 Columns,

@@ -137,6 +137,15 @@ public:
     // its rows when a period column is first asked for.
     bool StatementHolds(int Statement, const QString &CompanyCode, const QString &Year, const QString &Column);
 
+    // Whether the snapshot of Kind holds the company's rows: it has a row of it, or the company's
+    // rows join it when first asked for (same errors as Value). A snapshot is written with every
+    // year of each company it names, so a company it holds is held whole.
+    bool HoldsCompany(TSnapshotKind Kind, const QString &CompanyCode);
+
+    // A number of the loaded copy of Kind, new whenever its rows change (loaded, adopted, or later
+    // companies' rows joined): what is worked out of its rows alone holds while it stays the same.
+    quint64 Serial(TSnapshotKind Kind);
+
     // The whole snapshot as loaded (same errors as Value): the rows written and those of later
     // companies joined so far.
     const dataset::DataSet &Data(TSnapshotKind Kind);

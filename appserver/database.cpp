@@ -486,11 +486,17 @@ dataset::DataSet Database::query(const QString &sql, const QVariantList &params,
     return onConnection(readsOnly(sql), [&] { return queryRows(sql, params, ExpectedRows); });
 }
 
-dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &params, int ExpectedRows)
+dataset::DataSet Database::queryWhole(const QString &sql, const QVariantList &params)
+{
+    return onConnection(readsOnly(sql), [&] { return queryRows(sql, params, 0, true); });
+}
+
+dataset::DataSet Database::queryRows(const QString &sql, const QVariantList &params, int ExpectedRows, bool Whole)
 {
     if (m_settings.engine == Engine::PostgreSQL) {
         PostgresStatement st(connection());
-        execPostgres(st, sql, params, true);
+        // Rows read as they come, else the whole answer waited for.
+        execPostgres(st, sql, params, !Whole);
         dataset::DataSet data = emptyResultOf(st.record());
         data.reserve(ExpectedRows);
         if (!st.readRows(data, ExpectedRows))

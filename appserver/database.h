@@ -45,6 +45,10 @@ public:
     // A query's rows with its columns; values bound to the "?" placeholders in order. A caller
     // that knows about how many rows come (ExpectedRows) saves the data set's growing.
     dataset::DataSet query(const QString &sql, const QVariantList &params = {}, int ExpectedRows = 0);
+    // The same for a select of a bounded number of rows (some thousands at most): on PostgreSQL
+    // they come in one answer rather than one at a time, each of which costs the client a result
+    // of its own; a result of unknown size is read as query reads it, a row at a time.
+    dataset::DataSet queryWhole(const QString &sql, const QVariantList &params = {});
     // The rows of several selects of the same columns one after another, as "union all" gives
     // them. A large result on the embedded engine, outside a transaction, is read by one
     // connection per select at once, every one reading the same committed state.
@@ -129,7 +133,7 @@ private:
     void reopen();
     void tellReopened();
     void setUpSession();
-    dataset::DataSet queryRows(const QString &sql, const QVariantList &params, int ExpectedRows);
+    dataset::DataSet queryRows(const QString &sql, const QVariantList &params, int ExpectedRows, bool Whole = false);
     // The select prepared on the connection, its last rows finished; prepared now when new.
     std::shared_ptr<QSqlQuery> preparedSelect(const QString &sql);
     int insertRowsOf(const QString &table, const dataset::DataSet &data, int firstRow);

@@ -164,6 +164,19 @@ TIndicatorGapScope::TIndicatorGapScope(const QString &Company, const QList<std::
     if (Context.CumulativeMode)
         tables << QStringLiteral("db_lirc") << QStringLiteral("db_xianjc");
     m_gaps.ReadAhead(tables, {Company}, periods);
+    // The window's items of the main statements are read from the snapshot written for its company:
+    // what their periods lack is learnt from the same rows, not read again from the database. A
+    // running snapshot's income and cash-flow rows are no db_lir's; a company the snapshot does not
+    // hold, or no snapshot, has its periods read.
+    if (!Context.CumulativeMode && !Company.isEmpty()) {
+        bool held = false;
+        try {
+            held = snapshotCache().HoldsCompany(TSnapshotKind::Actual, Company);
+        } catch (const std::exception &) {
+        }
+        if (held)
+            m_gaps.TakeFromSnapshot({Company});
+    }
 }
 
 TIndicatorValue IndicatorRowValue(const TIndicatorRow &Row, int K, TAnalysisContext &Context)

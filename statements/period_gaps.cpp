@@ -87,38 +87,41 @@ void TPeriodGaps::TakeFromSnapshot(const QStringList &Companies)
 {
     m_seen += QSet<QString>(Companies.cbegin(), Companies.cend());
     // Learnt again, with the new companies, when next asked for.
-    for (QList<SnapshotYear> &years : m_snapshotYears)
-        years.clear();
-    for (const QString &c : Companies)
-        m_snapshotYears.insert(c, {});
-    m_snapshotColumns = 0;
+    m_snapshotCompanies += QSet<QString>(Companies.cbegin(), Companies.cend());
+    m_notes.reset();
+}
+
+std::shared_ptr<TPeriodGaps::SnapshotNotes> &TPeriodGaps::lastNotes()
+{
+    static std::shared_ptr<SnapshotNotes> notes;
+    return notes;
 }
 
 std::optional<TPeriodGaps::Look> TPeriodGaps::snapshotLook(const QString &Table, const QString &Company,
                                                            const QString &Year, const QString &Column, SnapshotYear **Rows)
 {
     // Asked for every cell: no text made, no list searched but the company's years.
-    if (m_snapshotYears.isEmpty())
+    if (m_snapshotCompanies.isEmpty())
         return std::nullopt;
     const qsizetype statement = snapshotStatements().indexOf(Table);
     const qsizetype column = columnAt(Column);
-    if (statement < 0 || column < 0)
-        return std::nullopt;
-    const auto company = m_snapshotYears.find(Company);
-    if (company == m_snapshotYears.end())
+    if (statement < 0 || column < 0 || !m_snapshotCompanies.contains(Company))
         return std::nullopt;
     const quint32 bit = 1u << column;
-    if (!(m_snapshotColumns & bit)) {
+    if (!m_notes || !(m_notes->Columns & bit)) {
         // The columns the grids' periods name, with this one, in one pass.
         quint32 columns = bit;
         for (const QString &t : snapshotStatements())
             for (const Plan &plan : m_plans.value(t))
                 for (const QString &c : plan.Columns)
                     columns |= 1u << PeriodColumnNames().indexOf(c);
-        learnFromSnapshot(columns & ~m_snapshotColumns);
+        learnFromSnapshot(columns);
     }
     if (Rows)
         *Rows = nullptr;
+    const auto company = m_notes->Years.find(Company);
+    if (company == m_notes->Years.end())
+        return Look{false, false, false, true};
     for (SnapshotYear &y : *company)
         if (y.Year == Year) {
             if (Rows)
@@ -209,19 +212,31 @@ std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QStr
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
 {
-    // Every column learnt so far again, so that an item's row is noted once with all its columns.
-    Columns |= m_snapshotColumns;
-    for (QList<SnapshotYear> &years : m_snapshotYears)
-        years.clear();
+    const quint64 serial = snapshotCache().Serial(TSnapshotKind::Actual);
+    std::shared_ptr<SnapshotNotes> &last = lastNotes();
+    if (last && last->Serial == serial && (last->Columns & Columns) == Columns && last->Companies.contains(m_snapshotCompanies)) {
+        m_notes = last;
+        return;
+    }
+    // Every column and company noted of the same rows so far again, so that an item's row is noted
+    // once with all its columns.
+    auto notes = std::make_shared<SnapshotNotes>();
+    notes->Serial = serial;
+    notes->Columns = Columns;
+    notes->Companies = m_snapshotCompanies;
+    for (const std::shared_ptr<SnapshotNotes> &earlier : {m_notes, last})
+        if (earlier && earlier->Serial == serial) {
+            notes->Columns |= earlier->Columns;
+            notes->Companies += earlier->Companies;
+        }
     // A company's rows of a year mostly come together. No company is added on the way, so its list
     // stays where it is, and a year until one is added.
     QString lastCompany;
     QList<SnapshotYear> *years = nullptr;
-    const bool scanned = ScanSnapshotPeriods(Columns, [&](QStringView Company, QStringView Year) -> TSnapshotPeriodMasks * {
+    const bool scanned = ScanSnapshotPeriods(notes->Columns, [&](QStringView Company, QStringView Year) -> TSnapshotPeriodMasks * {
         if (Company != lastCompany) {
             lastCompany = Company.toString();
-            const auto found = m_snapshotYears.find(lastCompany);
-            years = found == m_snapshotYears.end() ? nullptr : &*found;
+            years = notes->Companies.contains(lastCompany) ? &notes->Years[lastCompany] : nullptr;
         }
         if (!years)
             return nullptr;
@@ -230,7 +245,8 @@ void TPeriodGaps::learnFromSnapshot(quint32 Columns)
     }, TotalMarkOfNumber, true);
     if (!scanned)
         throw dataset::FormatError("the statement snapshot lacks a field of the statements");
-    m_snapshotColumns |= Columns;
+    m_notes = notes;
+    last = std::move(notes);
 }
 
 void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const QStringList &Years,
@@ -270,7 +286,7 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
             params << boundText(company);
         for (const QString &year : years)
             params << boundText(year);
-        const dataset::DataSet d = db.query(
+        const dataset::DataSet d = db.queryWhole(
             QStringLiteral("select fd_comcode, fd_date%1 from (select fd_comcode, fd_date, %5, case when fd_code in (%6) "
                            "then 1 else 0 end as beside from %2 where fd_comcode in (%3) and fd_date in (%4)) t "
                            "group by fd_comcode, fd_date")
@@ -353,7 +369,7 @@ const dataset::DataSet &TPeriodGaps::yearRows(const QString &Table, const QStrin
     const QString key = yearKey(Table, Company, Year);
     auto found = m_rows.constFind(key);
     if (found == m_rows.cend())
-        found = m_rows.insert(key, std::make_shared<const dataset::DataSet>(appserver::AppServer::database().query(
+        found = m_rows.insert(key, std::make_shared<const dataset::DataSet>(appserver::AppServer::database().queryWhole(
                                        QStringLiteral("select fd_code, fd_name, fd_flag, %1 from %2 where fd_comcode = ? and "
                                                       "fd_date = ? order by id")
                                            .arg(PeriodColumnNames().join(u','), Table),
@@ -456,11 +472,13 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                 params << boundText(company);
             for (const QString &year : std::as_const(years))
                 params << boundText(year);
-            const auto data = std::make_shared<const dataset::DataSet>(appserver::AppServer::database().query(
-                QStringLiteral("select fd_comcode, fd_date, fd_code, %1, fd_flag from %2 where fd_comcode in (%3) and "
-                               "fd_date in (%4)")
-                    .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size())),
-                params));
+            // A few companies' years come in one answer; many, a row at a time.
+            appserver::Database &db = appserver::AppServer::database();
+            const QString sql = QStringLiteral("select fd_comcode, fd_date, fd_code, %1, fd_flag from %2 where fd_comcode in (%3) and "
+                                               "fd_date in (%4)")
+                                    .arg(columns.join(u','), table, placeholders(some.size()), placeholders(years.size()));
+            const auto data = std::make_shared<const dataset::DataSet>(
+                some.size() * years.size() <= kYearsReadWhole ? db.queryWhole(sql, params) : db.query(sql, params));
             const dataset::DataSet &d = *data;
             // Where the figures of each column are: the values of an item are read when a period needs them.
             std::array<int, 19> fields;
@@ -571,12 +589,12 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         if (!known->Figures)
             return TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
         const QString key = lookKey(Table, Company, Year, Column);
-        if (const auto found = m_gaps.constFind(key); found != m_gaps.cend())
+        if (const auto found = m_notes->Gaps.constFind(key); found != m_notes->Gaps.cend())
             return *found;
         std::optional<TStatementGap> gap = storedRowsGap(Table, Company, Year, Column, rows, known->MaybeUnstored);
         withUnentered(gap, Table, Company, Year, Column,
                       [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code); });
-        return *m_gaps.insert(key, gap);
+        return *m_notes->Gaps.insert(key, gap);
     }
     if (const auto known = m_gaps.constFind(lookKey(Table, Company, Year, Column)); known != m_gaps.cend())
         return *known;

@@ -174,8 +174,19 @@ private:
         // MayLackStoredTotal of each statement's Marks, once known (-1: not yet).
         std::array<signed char, 3> MaybeUnstored{-1, -1, -1};
     };
-    QHash<QString, QList<SnapshotYear>> m_snapshotYears; // by company: every one TakeFromSnapshot names
-    quint32 m_snapshotColumns = 0;
+    // What the snapshot's pass noted of the companies' years in Columns, and the gaps found of their
+    // periods: made of the loaded rows (Serial) alone, with the templates and the tags, so shared by
+    // the finders over the same rows: a window shown again learns nothing afresh.
+    struct SnapshotNotes {
+        quint64 Serial = 0;
+        quint32 Columns = 0;
+        QSet<QString> Companies;
+        QHash<QString, QList<SnapshotYear>> Years;              // by company
+        QHash<QString, std::optional<TStatementGap>> Gaps;      // by table, company, year and column
+    };
+    static std::shared_ptr<SnapshotNotes> &lastNotes();
+    QSet<QString> m_snapshotCompanies; // every one TakeFromSnapshot names
+    std::shared_ptr<SnapshotNotes> m_notes;
 };
 
 // A finder that looks at one period as TPeriodGaps does, for a reader without a run's finder.

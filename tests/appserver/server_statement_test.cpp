@@ -138,14 +138,36 @@ TEST_F(ServerStatementTest, ColumnsAndValuesOfEveryTypeAreReadAsTheDriverReadsTh
             expected.appendRow(values);
         }
         ASSERT_EQ(rows.rowCount(), expected.rowCount());
+        // Taken in one answer rather than a row at a time, the same columns and values.
+        const dataset::DataSet whole = db().queryWhole(sql);
+        ASSERT_EQ(whole.fields(), rows.fields());
+        ASSERT_EQ(whole.rowCount(), rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r)
             for (int c = 0; c < rows.fieldCount(); ++c) {
                 SCOPED_TRACE(testing::Message() << "row " << r << ", " << columns.fieldName(c).toStdString());
                 EXPECT_EQ(rows.isNull(r, c), expected.isNull(r, c));
                 EXPECT_TRUE(sameCell(rows.value(r, c), expected.value(r, c)))
                     << rows.asString(r, c).toStdString() << " against " << expected.asString(r, c).toStdString();
+                EXPECT_EQ(whole.isNull(r, c), rows.isNull(r, c));
+                EXPECT_TRUE(sameCell(whole.value(r, c), rows.value(r, c)));
             }
     }
+    // A select that fails on its way fails alike either way, and the connection serves on.
+    const QString failing = QStringLiteral("select 1 / (n - 1) from kinds order by n nulls last");
+    QString rowByRow, inOne;
+    try {
+        db().query(failing);
+    } catch (const ServerError &e) {
+        rowByRow = e.message();
+    }
+    try {
+        db().queryWhole(failing);
+    } catch (const ServerError &e) {
+        inOne = e.message();
+    }
+    EXPECT_FALSE(rowByRow.isEmpty());
+    EXPECT_EQ(inOne, rowByRow);
+    EXPECT_EQ(db().queryWhole(QStringLiteral("select count(*) from kinds")).asInteger(0, 0), 4);
 }
 
 // Each value into each kind of column: stored as the driver stores it, or refused where it refuses.

@@ -323,6 +323,36 @@ TEST_P(IndicatorValuesTest, AnItemWithoutANumberIsNotAvailable)
     EXPECT_EQ(IndicatorRowValue(receivable, 0).Text, QStringLiteral("0.00"));
 }
 
+// A window's figures and what they lack are one reading of the rows written for it: a figure
+// emptied in the database after the window's rows were written is still the figure it shows, with
+// no gap, shown again and again; its rows written anew, the window says it has no number.
+TEST_P(IndicatorValuesTest, AWindowJudgesItsFiguresByTheRowsItReads)
+{
+    const TIndicatorRow cash{QStringLiteral("货币资金"), QStringLiteral("111001"), QStringLiteral("zich")};
+    TAnalysisContext &ctx = analysisContext();
+    const QString shown = [&] {
+        const TIndicatorGapScope scope(ctx);
+        return IndicatorRowValue(cash, 0, ctx).Text;
+    }();
+    ASSERT_NE(shown, QStringLiteral("N/A"));
+    Tdm::ExecSQL("update db_zich set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '111001'");
+    for (int again = 0; again < 2; ++again) {
+        const TIndicatorGapScope scope(ctx);
+        const TIndicatorValue v = IndicatorRowValue(cash, 0, ctx);
+        EXPECT_EQ(v.Text, shown);
+        EXPECT_EQ(v.Reason, QString());
+        EXPECT_NE(TrendCells(cash, false, ctx), QStringList{QStringLiteral("N/A")});
+    }
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    for (int again = 0; again < 2; ++again) {
+        const TIndicatorGapScope scope(ctx);
+        const TIndicatorValue v = IndicatorRowValue(cash, 0, ctx);
+        EXPECT_EQ(v.Text, QStringLiteral("N/A"));
+        EXPECT_EQ(v.Reason, QStringLiteral("货币资金没有数值"));
+        EXPECT_EQ(StructureCells(cash, ctx).first(), QStringLiteral("N/A"));
+    }
+}
+
 // Every window of the indicators reads the same absence: a total never stored over its items, a
 // line without a number. Where 输出指标 says N/A, so do the trend, the structure, the user-defined
 // table, and the chart draws no point; the control without the gap states every figure.

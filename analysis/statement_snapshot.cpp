@@ -290,8 +290,7 @@ void addDerivedRows(dataset::DataSet &Rows, const QStringList &Tables)
                 const auto cell = [&](int Row) -> std::optional<double> {
                     if (Row < 0 || Rows.isNull(Row, field))
                         return std::nullopt;
-                    return Rows.field(field).type == dataset::FieldType::Integer ? double(Rows.asInteger(Row, field))
-                                                                                  : Rows.asFloat(Row, field);
+                    return Rows.asFloat(Row, field);
                 };
                 const auto first = [&](const QString &Code) {
                     const int place = placeOf(Code);
@@ -529,6 +528,12 @@ struct TLaterCompanies {
     QStringList tables; // of DBMXAll in lower case, as its rows name them
     QStringList codes;
     QSet<QString> codeSet;
+    // Whether they are meant for a loaded copy of this write, path and file: the snapshot as it
+    // was written then.
+    bool belongsTo(quint64 Generation, const QString &Path, const FileStamp &Stamp) const
+    {
+        return generation == Generation && path == Path && stamp == Stamp;
+    }
 };
 
 struct TSnapshotCache::Impl {
@@ -639,7 +644,7 @@ bool TSnapshotCache::joinLater(TSnapshotKind Kind, Entry &E, const QString &Comp
     if (later.codes.isEmpty() || !later.codeSet.contains(Company))
         return false;
     // Meant for the snapshot as written then: a newer one or a file put in its place has its own.
-    if (later.generation != E.generation || later.path != E.path || !(later.stamp == E.stamp)) {
+    if (!later.belongsTo(E.generation, E.path, E.stamp)) {
         later = TLaterCompanies{};
         return false;
     }
@@ -800,21 +805,20 @@ bool TSnapshotCache::HoldsCompany(TSnapshotKind Kind, const QString &CompanyCode
 {
     Entry &e = entry(Kind);
     const TLaterCompanies &later = d->later[size_t(Kind)];
-    if (later.codeSet.contains(CompanyCode) && later.generation == e.generation && later.path == e.path
-        && later.stamp == e.stamp)
+    if (later.codeSet.contains(CompanyCode) && later.belongsTo(e.generation, e.path, e.stamp))
         return true;
     if (!e.companies) {
         QSet<QString> companies;
         const int col = e.data.fieldIndex(QStringLiteral("fd_comcode"));
         const bool texts = col >= 0 && e.data.field(col).type == dataset::FieldType::String;
         // A company's rows mostly come together: a code is put in the set when it changes.
-        QString last;
+        QString last, scratch;
         for (int r = 0; col >= 0 && r < e.data.rowCount(); ++r) {
-            const QString code = texts ? e.data.textView(r, col).trimmed().toString() : e.data.asString(r, col).trimmed();
+            const QStringView code = texts ? e.data.textView(r, col).trimmed() : QStringView(scratch = e.data.asString(r, col).trimmed());
             if (r > 0 && code == last)
                 continue;
-            companies.insert(code);
-            last = code;
+            last = code.toString();
+            companies.insert(last);
         }
         e.companies = std::move(companies);
     }

@@ -206,8 +206,7 @@ std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QStr
     const int field = d.fieldIndex(Column);
     if (item->Row < 0 || item->Row >= d.rowCount() || field < 0 || d.isNull(item->Row, field))
         return lookUp();
-    return Amount::fromWanYuan(d.field(field).type == dataset::FieldType::Integer ? double(d.asInteger(item->Row, field))
-                                                                                  : d.asFloat(item->Row, field));
+    return Amount::fromWanYuan(d.asFloat(item->Row, field));
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -408,8 +407,7 @@ std::optional<Amount> TPeriodGaps::YearData::figure(const QString &Item, qsizety
     const int row = field < 0 ? -1 : rowOf(Item);
     if (row < 0 || Data->isNull(row, field))
         return std::nullopt;
-    return Amount::fromWanYuan(Data->field(field).type == dataset::FieldType::Integer ? double(Data->asInteger(row, field))
-                                                                                      : Data->asFloat(row, field));
+    return Amount::fromWanYuan(Data->asFloat(row, field));
 }
 
 bool TPeriodGaps::YearData::lineWithoutNumber(const QString &Item, qsizetype ColumnAt)
@@ -734,10 +732,10 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
         const int statement = int(snapshotStatements().indexOf(Table));
         if (!known->Figures || known->Blanks || !rows)
             return {};
-        // The notes of the period's statement in code order, as they are now: the snapshot's pass
-        // may learn other columns afresh, which the guard's later reads do not need.
+        // The notes of the period's statement in code order, kept with the notes they belong to: a
+        // pass that learns other columns afresh makes notes of its own.
         snapshotItem(rows, statement, -1);
-        const auto items = std::make_shared<const std::vector<TSnapshotItemRow>>(rows->Masks.Items[size_t(statement)]);
+        const std::shared_ptr<const std::vector<TSnapshotItemRow>> items(m_notes, &rows->Masks.Items[size_t(statement)]);
         const quint32 bit = 1u << columnAt(Column);
         return [items, bit, statement, noGapWithout](const QString &Code) {
             const int number = ItemCodeNumberOf(Code);

@@ -180,6 +180,24 @@ bool TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Company, cons
     return bool(item->Values & (1u << columnAt(Column)));
 }
 
+bool TPeriodGaps::snapshotOwnRow(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                                 const QString &Code)
+{
+    const int number = ItemCodeNumberOf(Code);
+    const int statement = MainStatementIndexOfCode(Code);
+    if (number < 0 || statement < 0 || !Rows)
+        return snapshotHolds(Rows, Company, Year, Column, Code, true);
+    const TSnapshotItemRow *item = snapshotItem(Rows, statement, number);
+    if (!item)
+        return false;
+    // Of several rows the snapshot reads its own first.
+    if (item->Values & kSeveralRows)
+        return true;
+    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+    const int flag = d.fieldIndex(QStringLiteral("fd_flag"));
+    return item->Row < 0 || item->Row >= d.rowCount() || flag < 0 || d.asString(item->Row, flag).trimmed() != u"A";
+}
+
 std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
                                                   const QString &Column, const QString &Code)
 {
@@ -697,15 +715,48 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
             return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code)
                                 : bool(figures->value(Code) & bit) || derived(Code).has_value();
         });
-    const QStringList absent = AbsentItemCodes(Table, *format, [&](const QString &Code) {
+    const EntryStatement *entry = findEntryStatementOfTable(Table);
+    const StatementKind kind = entry ? entry->kind : StatementKind::BalanceSheet;
+    // A row the year holds of its own, not one derived (stored by pre-processing, or added by the
+    // snapshot or here).
+    const auto ownRow = [&](const QString &Code) {
         if (FromSnapshot)
-            return TItemCell{snapshotHolds(SnapshotRows, Company, Year, Column, Code, true),
+            return snapshotOwnRow(SnapshotRows, Company, Year, Column, Code);
+        const int row = year->rowOf(Code);
+        return row >= 0 && year->Data->asString(row, year->Flag).trimmed() != u"A";
+    };
+    TPeriodCells cells;
+    cells.Cell = [&](const QString &Code) -> TItemCell {
+        TItemCell cell;
+        if (FromSnapshot) {
+            cell = TItemCell{snapshotHolds(SnapshotRows, Company, Year, Column, Code, true),
                              snapshotFigure(SnapshotRows, Company, Year, Column, Code)};
-        if (year->rowOf(Code) >= 0)
-            return TItemCell{true, year->figure(Code, column)};
-        const std::optional<Amount> made = derived(Code);
-        return TItemCell{made.has_value(), made};
-    });
+        } else if (year->rowOf(Code) >= 0) {
+            cell = TItemCell{true, year->figure(Code, column)};
+        } else {
+            const std::optional<Amount> made = derived(Code);
+            cell = TItemCell{made.has_value(), made};
+        }
+        if (cell.Row && IsDerivedRowCodeNumber(ItemCodeNumberOf(Code)) && !ownRow(Code)
+            && DerivedOverRowless(kind, *format, Code, ownRow))
+            return {};
+        return cell;
+    };
+    cells.OwnLines = [&] {
+        const QString key = thisYear + u'\x1f' + Column;
+        auto lines = m_ownLines.constFind(key);
+        if (lines == m_ownLines.cend())
+            lines = m_ownLines.insert(key, OwnLinesOfYear(Table, Company, Year, Column, *format));
+        return *lines;
+    };
+    cells.Reported = [&](const QString &Code) {
+        const QString key = Table + u'\x1f' + Company;
+        auto codes = m_reported.constFind(key);
+        if (codes == m_reported.cend())
+            codes = m_reported.insert(key, ReportedItemCodes(Table, Company));
+        return codes->contains(Code);
+    };
+    const QStringList absent = AbsentItemCodes(Table, *format, cells);
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
 }
 

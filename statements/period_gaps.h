@@ -8,6 +8,7 @@
 #include "analysis/statement_snapshot.h"
 #include "statements/amount.h"
 #include "statements/statement_tables.h"
+#include "statements/total_holdings.h"
 
 #include <QHash>
 #include <QList>
@@ -122,6 +123,11 @@ private:
     // The note of an item code in the snapshot's rows of a year (Statement: its main statement), null
     // for none; the notes are put in code order when first looked at.
     static const TSnapshotItemRow *snapshotItem(SnapshotYear *Rows, int Statement, int Number);
+    // Whether the snapshot's rows of the year hold a row of the item of its own, not a derived one.
+    static bool snapshotOwnRow(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                               const QString &Code);
+    QHash<QString, QList<TOwnLine>> m_ownLines;  // by table, company, year and column: OwnLinesOfYear
+    QHash<QString, QSet<QString>> m_reported;    // by table and company: ReportedItemCodes
     // The figure of an item in a period of the snapshot, read from the row its note names.
     static std::optional<Amount> snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
                                                 const QString &Column, const QString &Code);

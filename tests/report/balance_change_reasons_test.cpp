@@ -245,4 +245,28 @@ TEST_P(SampleDriversTest, EveryParagraphOfTheFinancialConditionAddsUp)
         << "the receivables are listed";
 }
 
+// 2012's 货币资金 without a row, held in 2010 and 2011: the statement's totals say it alone is missing, so
+// the asset paragraph tells no change of it, no 其他项目 takes what it would have been, and the page says
+// once what is missing.
+TEST_P(SampleDriversTest, AMissingItemWithoutARowHasNoChangeAndNoRestTakesIt)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2012' and fd_code = '111001'", {FixtureCode});
+    ConnectTableCharts();
+    RegisterAdvisoryChapters();
+    ReportRequest request = YearEndRequest();
+    request.Kind = TReportKind::FinancialCondition;
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+    const QString page = ReportPageTexts().join(u'\n');
+    const qsizetype from = page.indexOf(QStringLiteral("以下项目的变动使资产总额"));
+    ASSERT_GE(from, 0) << page.toStdString();
+    const QString paragraph = page.mid(from, page.indexOf(u'\n', from) - from);
+    for (const char *word : {"货币资金", "其他项目", "共计"})
+        EXPECT_FALSE(paragraph.contains(QString::fromUtf8(word))) << paragraph.toStdString();
+    EXPECT_TRUE(paragraph.contains(QStringLiteral("存货净额增加340.00万元"))) << paragraph.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("2012年资产负债表的货币资金没有数据"))) << page.toStdString();
+    for (const char *other : {"待摊费用", "应收票据", "预付账款"})
+        EXPECT_FALSE(page.contains(QString::fromUtf8(other) + QStringLiteral("没有数据"))) << other;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SampleDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());

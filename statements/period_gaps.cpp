@@ -756,6 +756,7 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
             codes = m_reported.insert(key, ReportedItemCodes(Table, Company));
         return codes->contains(Code);
     };
+    cells.Members = false; // no line without a number here to judge
     const QStringList absent = AbsentItemCodes(Table, *format, cells);
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
 }

@@ -56,6 +56,7 @@ constexpr qint64 kRoundingFen = Amount::FenPerWanYuan / 200;
 // make it up, a line without a number and an item without a row as 0, each noted with the totals
 // without a row it was met through.
 struct Walk {
+    bool Record = true; // whether the blanks and items without a row are noted
     qint64 Fen = 0;
     int Figures = 0;
     struct Met {
@@ -151,12 +152,14 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
                 continue;
             }
             if (cell.Row) {
-                Out.Blanks.push_back({t, through});
+                if (Out.Record)
+                    Out.Blanks.push_back({t, through});
                 continue;
             }
             const QList<QList<int>> &below = rules.Formulas[t];
             if (below.isEmpty() || through.size() >= 8) {
-                Out.Rowless.push_back({t, through});
+                if (Out.Record)
+                    Out.Rowless.push_back({t, through});
                 continue;
             }
             // A total of several formulas is made up by the first one that sums a row.
@@ -200,9 +203,16 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
         std::vector<Walk> unmade;
         bool madeUp = false;
         for (qsizetype f = 0; f < rules.Formulas[total].size(); ++f) {
-            Walk w;
+            // Summed first without noting what it meets: most totals are made up, and a reader of many
+            // periods need not know what they sum.
+            Walk w{Cells.Members};
             walk(walk, total, f, 1, w);
-            if (std::abs(w.Fen - stored.Figure->fen()) <= kRoundingFen * (w.Figures + 1)) {
+            const bool made = std::abs(w.Fen - stored.Figure->fen()) <= kRoundingFen * (w.Figures + 1);
+            if (!w.Record && !made) {
+                w = Walk{};
+                walk(walk, total, f, 1, w);
+            }
+            if (made) {
                 codesOf(w.Blanks, holding.Blanks, holding.Rowless, false);
                 codesOf(w.Rowless, holding.Rowless, holding.Rowless, false);
                 madeUp = true;

@@ -38,6 +38,8 @@ struct TPeriodCells {
     // Whether the company reports the item: it has a row of it in some other year of the statement;
     // asked only of items without a row under a total nothing explains. None when empty: reports none.
     std::function<bool(const QString &Code)> Reported;
+    // Whether the holdings of explained totals list what they sum (Blanks, Rowless), for HoldsZero.
+    bool Members = true;
 };
 
 // How a stored total is held.
@@ -50,8 +52,9 @@ struct TTotalHolding {
     QString Total;
     How Holds = How::MadeUp;
     QList<int> Lines;    // places in the own lines of those it holds
-    QStringList Blanks;  // the items it sums whose line holds no number
-    QStringList Rowless; // the items it sums that the year has no row of
+    QStringList Blanks;  // the items it sums whose line holds no number (of an explained total: where
+                         // TPeriodCells::Members)
+    QStringList Rowless; // the items it sums that the year has no row of (the same)
     QStringList Missing; // Unexplained: its blanks, and of its rowless items those the company reports
                          // (all of them where it has neither blanks nor such items)
 };

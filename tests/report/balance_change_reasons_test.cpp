@@ -1,6 +1,6 @@
-// The change-reason paragraphs of the balance sheet (资产总额, 负债总额, 所有者权益) and of 营业利润: the
-// leaf items of either statement format, every item that changed, and a listed sum equal to the real
-// change.
+// The change-reason paragraphs of the balance sheet (资产总额, 负债总额, 所有者权益) and of the income
+// statement (营业利润, 总成本): the leaf items of either statement format, every item that changed, and a
+// listed sum equal to the real change.
 #include "items_rows.h"
 
 #include "exhibits/charts/chart_host.h"
@@ -8,6 +8,7 @@
 #include "report/balance_total_changes.h"
 #include "report/items_asset_structure.h"
 #include "report/items_capital_structure.h"
+#include "report/items_cost.h"
 #include "report/items_profit.h"
 #include "shell/data_module.h"
 
@@ -271,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, SampleDriversTest, ::testing::ValuesIn(testEng
 
 // Companies of our own whose years are kept in the new format (投资收益 inside 营业利润), the old one
 // (outside it, 其他业务利润 inside), or one in each: an item counts in the year whose format holds it.
-class OperatingProfitDriversTest : public ItemsDbTest {};
+class IncomeDriversTest : public ItemsDbTest {};
 
-TEST_P(OperatingProfitDriversTest, TheItemsOfEachYearsFormatAddUpToTheChangeOfOperatingProfit)
+TEST_P(IncomeDriversTest, TheItemsOfEachYearsFormatAddUpToTheChangeOfOperatingProfit)
 {
     using Year = std::vector<std::pair<const char *, double>>;
     // New: 1,200 − 700 − 50 − 60 − 90 − 15 − 5 + 40 = 320.
@@ -334,4 +335,20 @@ TEST_P(OperatingProfitDriversTest, TheItemsOfEachYearsFormatAddUpToTheChangeOfOp
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OperatingProfitDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+// 汇兑损失 of a year kept in the old format has no row in the next, kept in the new: 总成本 sums it in the
+// one, and so does the paragraph.
+TEST_P(IncomeDriversTest, TheCostParagraphTellsAnItemOfOneYearAlone)
+{
+    Rows("db_lir", "2011", {{"401504:营业成本", 500}, {"401505:营业税金及附加", 40}, {"414506:营业费用", 60},
+                            {"414502:管理费用", 90}, {"414593:财务费用", 10}, {"414505:汇兑损失", 15}});
+    Rows("db_lir", "2012", {{"401504:营业成本", 600}, {"401505:营业税金及附加", 50}, {"414506:销售费用", 80},
+                            {"414502:管理费用", 100}, {"414593:财务费用", 20}});
+    UseCompany();
+    QString text;
+    GetTotalCostDriversText(text);
+    const ToldChange told = toldChange(text, QStringLiteral("总成本"));
+    EXPECT_NEAR(told.Net, 850 - 715, 0.005) << text.toStdString();
+    EXPECT_EQ(told.Decreases, QStringList{QStringLiteral("汇兑损失减少15.00万元")}) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IncomeDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -163,18 +163,17 @@ void rankInto(const QList<TTotalMember> &Members, int Sign, bool Descending, TAn
     const Str_ItemNameAndValue ranked =
         RankPeriodItemChanges(table, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
                               {Context.PeriodYears[1], Context.PeriodColumns[1]}, codes, int(codes.size()), Descending);
-    const auto member = [&](const QString &Code) {
-        return *std::find_if(Members.begin(), Members.end(), [&](const TTotalMember &M) { return M.Code == Code; });
-    };
     int n = 0;
     QStringList told;
     for (int i = 0; i < ranked.Count && n < ContributionSlots; ++i) {
         const QString code = ranked.Codes[size_t(i)].trimmed();
-        const TTotalMember m = member(code);
+        const auto m = std::find_if(Members.begin(), Members.end(), [&](const TTotalMember &M) { return M.Code == code; });
+        if (m == Members.end())
+            continue;
         double change = ranked.Values[size_t(i)];
-        if (!m.Prior)
+        if (!m->Prior)
             change += PeriodValue(table, 1, code, Context);
-        if (!m.Current)
+        if (!m->Current)
             change -= PeriodValue(table, 0, code, Context);
         Changes[n] = change;
         Names[n++] = ranked.Names[size_t(i)];

@@ -685,6 +685,12 @@ std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Co
     return gap;
 }
 
+StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year)
+{
+    const QString table = Table.toLower();
+    return formatOfYear(appserver::AppServer::database(), table, kindOfTable(table), Company, Year.trimmed());
+}
+
 QString MainStatementName(const QString &Table)
 {
     switch (kindOfTable(Table)) {

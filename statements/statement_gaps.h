@@ -40,6 +40,10 @@ namespace statements {
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
 
+// The format the company's (by code) year of Table is read in, as 写数据 takes it and as the gap of
+// its periods is found; a run reads the company's tags once.
+StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year);
+
 // The supplementary figures of the gap's statement (SupplementaryFigures: a balance sheet's 3900xx,
 // an income statement's 490001, a cash-flow statement's 720112 to 720114) that its period holds none
 // of (Figure), added to what it never stored: a read of one meets a gap of it alone, as a figure

@@ -1,5 +1,8 @@
 #include "statements/period_gaps.h"
 
+#include "statements/held_year.h"
+#include "statements/line_items.h"
+
 #include "statements/statement_gaps.h"
 #include "statements/statement_tables.h"
 
@@ -742,23 +745,101 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
             return {};
         return cell;
     };
-    cells.OwnLines = [&] {
-        const QString key = thisYear + u'\x1f' + Column;
-        auto lines = m_ownLines.constFind(key);
-        if (lines == m_ownLines.cend())
-            lines = m_ownLines.insert(key, OwnLinesOfYear(Table, Company, Year, Column, *format));
-        return *lines;
-    };
-    cells.Reported = [&](const QString &Code) {
-        const QString key = Table + u'\x1f' + Company;
-        auto codes = m_reported.constFind(key);
-        if (codes == m_reported.cend())
-            codes = m_reported.insert(key, ReportedItemCodes(Table, Company));
-        return codes->contains(Code);
-    };
+    cells.OwnLines = [&] { return ownLines(Table, kind, *format, Company, Year, column); };
+    cells.Reported = [&](const QString &Code) { return reported(Table, Company).contains(Code); };
     cells.Members = false; // no line without a number here to judge
     const QStringList absent = AbsentItemCodes(Table, *format, cells);
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
+}
+
+QStringList TPeriodGaps::unreadCompanies(const QSet<QString> &Read, const QString &Company) const
+{
+    // Every company met so far whose rows are not read yet, with Company: many periods of a window
+    // need them at once, and one statement answers for 200 companies.
+    QSet<QString> all = m_seen + m_snapshotCompanies;
+    all.insert(Company);
+    QStringList out;
+    for (const QString &c : std::as_const(all))
+        if (!Read.contains(c))
+            out << c;
+    out.sort();
+    return out;
+}
+
+QList<TOwnLine> TPeriodGaps::ownLines(const QString &Table, StatementKind Kind, StatementFormat Format,
+                                      const QString &Company, const QString &Year, qsizetype Column)
+{
+    QSet<QString> &read = m_uncodedRead[Table];
+    if (!read.contains(Company)) {
+        const QStringList companies = unreadCompanies(read, Company);
+        appserver::Database &db = appserver::AppServer::database();
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QVariantList params;
+            for (const QString &c : some)
+                params << boundText(c);
+            // The rows without a code: few, and only for the companies a total of asked them.
+            const dataset::DataSet rows = db.queryWhole(
+                QStringLiteral("select fd_comcode, fd_date, fd_name, %1 from %2 where fd_comcode in (%3) and "
+                               "coalesce(fd_code, '') = '' and coalesce(fd_flag, '') <> 'A' order by id")
+                    .arg(PeriodColumnNames().join(u','), Table, placeholders(some.size())),
+                params);
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                UncodedRow row;
+                row.name = StoredLineName(rows.asString(r, 2)).trimmed();
+                for (int c = 0; c < 19; ++c)
+                    if (!rows.isNull(r, 3 + c))
+                        row.cells[size_t(c)] = rows.asFloat(r, 3 + c);
+                m_uncoded[yearKey(Table, rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed())] << row;
+            }
+            read += QSet<QString>(some.cbegin(), some.cend());
+        }
+    }
+    const auto rows = m_uncoded.constFind(yearKey(Table, Company, Year));
+    if (rows == m_uncoded.cend() || Column < 0)
+        return {};
+    // Each name judged once for the format, with the template read once.
+    QHash<QString, bool> &noItem = m_noItem[int(Kind) * 2 + (Format == StatementFormat::New ? 0 : 1)];
+    UncodedRows unjudged;
+    for (const UncodedRow &row : *rows)
+        if (!noItem.contains(row.name)) {
+            noItem.insert(row.name, false);
+            unjudged << UncodedRow{row.name, {}};
+        }
+    if (!unjudged.isEmpty())
+        for (const UncodedRow &line : LinesNoItemTakes(appserver::AppServer::database(), Kind, Format, unjudged))
+            noItem.insert(line.name, true);
+    UncodedRows lines;
+    for (const UncodedRow &row : *rows)
+        if (noItem.value(row.name))
+            lines << row;
+    return OwnLinesIn(lines, PeriodColumnNames().value(Column));
+}
+
+const QSet<QString> &TPeriodGaps::reported(const QString &Table, const QString &Company)
+{
+    QHash<QString, QSet<QString>> &byCompany = m_reported[Table];
+    if (!byCompany.contains(Company)) {
+        QSet<QString> read(byCompany.keyBegin(), byCompany.keyEnd());
+        const QStringList companies = unreadCompanies(read, Company);
+        appserver::Database &db = appserver::AppServer::database();
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QVariantList params;
+            for (const QString &c : some) {
+                params << boundText(c);
+                byCompany[c];
+            }
+            const dataset::DataSet codes = db.queryWhole(
+                QStringLiteral("select distinct fd_comcode, fd_code from %1 where fd_comcode in (%2) and fd_code is not null "
+                               "and fd_code <> ''")
+                    .arg(Table, placeholders(some.size())),
+                params);
+            for (int r = 0; r < codes.rowCount(); ++r)
+                byCompany[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
+        }
+    }
+    return *byCompany.constFind(Company);
 }
 
 std::function<bool(const QString &)> TPeriodGaps::PeriodReads(const QString &Table, const QString &Company,

@@ -264,8 +264,10 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         return TItemCell{true, rows.nullableValue(Code, column)};
     };
     cells.OwnLines = [&] {
-        return OncePerRun(u"own lines\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed() + u'\x1f' + column,
-                          [&] { return OwnLinesOfYear(table, Company, Year, column, format); });
+        const UncodedRows lines = OncePerRun(u"own lines\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed(), [&] {
+            return LinesNoItemTakes(db, kind, format, ReadUncodedRows(db, table, Company, Year));
+        });
+        return OwnLinesIn(lines, column);
     };
     cells.Reported = [&](const QString &Code) {
         return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
@@ -368,17 +370,13 @@ void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QStr
         }
 }
 
-QList<TOwnLine> OwnLinesOfYear(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                               StatementFormat Format)
+QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column)
 {
-    const QString table = checkedStatementTable(Table.toLower());
-    const int at = int(periodColumns().indexOf(CheckedPeriodColumn(Column.toLower()), Qt::CaseInsensitive));
-    appserver::Database &db = appserver::AppServer::database();
+    const qsizetype at = periodColumns().indexOf(CheckedPeriodColumn(Column.toLower()), Qt::CaseInsensitive);
     QList<TOwnLine> out;
     if (at < 0)
         return out;
-    for (const UncodedRow &line :
-         LinesNoItemTakes(db, kindOfTable(table), Format, ReadUncodedRows(db, table, Company, Year)))
+    for (const UncodedRow &line : Lines)
         if (line.cells[size_t(at)]) {
             try {
                 out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[size_t(at)])};

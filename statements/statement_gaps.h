@@ -8,6 +8,7 @@
 
 #include "analysis/item_values.h"
 #include "statements/amount.h"
+#include "statements/held_year.h"
 #include "statements/statement_tables.h"
 #include "statements/total_holdings.h"
 
@@ -108,10 +109,8 @@ std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Co
 QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const TPeriodCells &Cells,
                             TTotalHoldings *Holdings = nullptr);
 
-// The lines no item takes (LinesNoItemTakes) of a company's year of Table kept in Format that hold
-// a figure in the period Column, in the year's order.
-QList<TOwnLine> OwnLinesOfYear(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                               StatementFormat Format);
+// The lines (those no item takes: LinesNoItemTakes) with a figure in the period Column, in their order.
+QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column);
 
 // The item codes the company has a row of in some year of Table: the items it reports.
 QSet<QString> ReportedItemCodes(const QString &Table, const QString &Company);

@@ -10,6 +10,12 @@
 
 namespace {
 
+// A cell over a figure the database does not hold, as every other table of the reports shows it.
+QString NoFigureCell()
+{
+    return QStringLiteral("N/A");
+}
+
 struct TBudgetCells {
     NumberSettings Numbers;
     QString A(long double x) const { return FormatAmount(double(x), Numbers).trimmed(); }
@@ -17,7 +23,7 @@ struct TBudgetCells {
     // Part / Base as a percentage, "N/A" without a base.
     QString Rate(long double Part, long double Base) const
     {
-        return Base == 0 ? QStringLiteral("N/A") : P(Part / Base * 100);
+        return Base == 0 ? NoFigureCell() : P(Part / Base * 100);
     }
     QStringList Against(long double C, long double Base, bool HasBase) const
     {
@@ -76,14 +82,13 @@ void writeRankedTable(TReportWriter &Writer, const QString &Title, const QString
         const double opening = items.SecondValues[size_t(i)];
         const double base = AbsoluteBase ? std::fabs(opening) : opening;
         const QString rate = opening == 0 || opening == EmptySlot
-                                 ? QStringLiteral("N/A")
+                                 ? NoFigureCell()
                                  : cells.P(items.Differences[size_t(i)] / base * 100);
         const QString name = items.Names[size_t(i)], current = cells.A(items.FirstValues[size_t(i)]);
         // A line without a number has no balance to show, nor a change against the year start.
         if (!items.HasFirstValues[size_t(i)])
-            appendCells(data, {name, QStringLiteral("-"),
-                               items.HasSecondValues[size_t(i)] ? cells.A(opening) : QStringLiteral("-"),
-                               QStringLiteral("-"), QStringLiteral("N/A")});
+            appendCells(data, {name, NoFigureCell(), items.HasSecondValues[size_t(i)] ? cells.A(opening) : NoFigureCell(),
+                               NoFigureCell(), NoFigureCell()});
         else if (items.HasSecondValues[size_t(i)])
             appendCells(data, {name, current, cells.A(opening), cells.A(items.Differences[size_t(i)]), rate});
         else
@@ -174,7 +179,7 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
 QStringList costCells(const TCostFigures &F, long double Base, bool HasBase, const TBudgetCells &Cells)
 {
     if (!F.HasC)
-        return {QStringLiteral("-"), HasBase ? Cells.A(Base) : QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N/A")};
+        return {NoFigureCell(), HasBase ? Cells.A(Base) : NoFigureCell(), NoFigureCell(), NoFigureCell()};
     return QStringList{Cells.A(F.C)} + Cells.Against(F.C, Base, HasBase);
 }
 
@@ -183,14 +188,14 @@ QStringList costCells(const TCostFigures &F, long double Base, bool HasBase, con
 QStringList BaseComparisonCells(long double C, long double Base, bool HasBase, const NumberSettings &Numbers)
 {
     if (!HasBase)
-        return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N/A")};
+        return {NoFigureCell(), NoFigureCell(), NoFigureCell()};
     const TBudgetCells cells{Numbers};
     return {cells.A(Base), cells.A(C - Base), cells.Rate(C - Base, Base)};
 }
 
 QString AnnualBudgetCell(long double AB, bool HasAB, const NumberSettings &Numbers)
 {
-    return HasAB ? TBudgetCells{Numbers}.A(AB) : QStringLiteral("-");
+    return HasAB ? TBudgetCells{Numbers}.A(AB) : NoFigureCell();
 }
 
 bool IsMonthColumn(const QString &Column)
@@ -272,7 +277,7 @@ void WriteCostBudgetTable(TReportWriter &Writer, TAnalysisContext &Context)
     for (const auto &[name, f] : rows)
         appendCells(data, QStringList{name, unit} + costCells(f, f.B, f.HasB, cells)
                               + QStringList{AnnualBudgetCell(f.AB, f.HasAB, cells.Numbers),
-                                            f.HasAB && f.HasK ? cells.Rate(f.K, f.AB) : QStringLiteral("N/A")});
+                                            f.HasAB && f.HasK ? cells.Rate(f.K, f.AB) : NoFigureCell()});
     QStringList sub{QStringLiteral("本期预算"), QStringLiteral("差额"), QStringLiteral("差异率%")};
     if (IsMonthColumn(Context.PeriodColumns[0]))
         sub << QStringLiteral("本年预算") << QStringLiteral("累计完成%");

@@ -681,7 +681,7 @@ QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
 
 // A table keeps its rows beside a figure the database does not hold, in the analysis period as in a
 // compared one: the cell over it reads N/A, every other cell as for the control, and no row goes.
-// 问题诊断's exhibits go with their evaluation; the budget reports say "-" by rules of their own.
+// 问题诊断's exhibits go with their evaluation; the budget reports keep their rows by rules of their own.
 TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
 {
     QMap<QString, QMap<QString, QStringList>> control;

@@ -38,7 +38,7 @@ TEST_P(BudgetExhibitsTest, CostBudgetTableHeadersByPeriodKindAndTotalsFromSummed
     // nor an annual budget of 0.
     BudgetTableWriter w;
     WriteCostBudgetTable(w);
-    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "-", "-", "N/A", "-", "N/A"}));
+    EXPECT_EQ(w.Tables[0].Row(5), (QStringList{"财务费用", "万元", "280.00", "N/A", "N/A", "N/A", "N/A", "N/A"}));
     WriteCostYearOnYearTable(w);
     // Last year 14400 + 330 + 1070 (650 + 420) + 1300 + 260 = 17360.
     EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"成本费用总额", "万元", "19,530.00", "17,360.00", "2,170.00", "12.50%"}));
@@ -65,11 +65,11 @@ TEST_P(BudgetExhibitsTest, ATotalHasABudgetOnlyWhereEveryItemHasOne)
         return std::pair{rows, Charts.value(0).Labels};
     };
     const auto [year, yearChart] = totals("年终", "2012年", "2011年");
-    EXPECT_EQ(year, (QStringList{"成本费用总额|万元|19,530.00|-|-|N/A|-|N/A",
+    EXPECT_EQ(year, (QStringList{"成本费用总额|万元|19,530.00|N/A|N/A|N/A|N/A|N/A",
                                  "成本费用总额|万元|19,530.00|17,360.00|2,170.00|12.50%"}));
     EXPECT_EQ(yearChart, (QStringList{"本期实际", "上年同期", "本期累计", "上年同期累计"}));
     const auto [month, monthChart] = totals("月份", "2012年05月", "2012年04月");
-    EXPECT_EQ(month.value(0), "成本费用总额|万元|1,479.54|-|-|N/A|-|N/A");
+    EXPECT_EQ(month.value(0), "成本费用总额|万元|1,479.54|N/A|N/A|N/A|N/A|N/A");
     EXPECT_EQ(monthChart, (QStringList{"本期实际", "本期累计"}));
 
     // 财务费用 budgeted: 300 of the year, 25 of May.
@@ -87,7 +87,7 @@ TEST_P(BudgetExhibitsTest, ATotalHasABudgetOnlyWhereEveryItemHasOne)
     Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = ? and fd_date = '2011' and fd_code = '414593'",
                  {SampleCode});
     const auto [noLastYear, noLastYearChart] = totals("年终", "2012年", "2011年");
-    EXPECT_EQ(noLastYear.value(1), "成本费用总额|万元|19,530.00|-|-|N/A");
+    EXPECT_EQ(noLastYear.value(1), "成本费用总额|万元|19,530.00|N/A|N/A|N/A");
     EXPECT_FALSE(noLastYearChart.contains("上年同期"));
 }
 
@@ -123,17 +123,17 @@ TEST_P(BudgetExhibitsTest, ProfitAndAssetTablesOfTheSample)
     ASSERT_EQ(w.Tables.size(), 2u);
     EXPECT_EQ(w.Tables[0].Headers, (QStringList{"项目名", "本期实际", "与同期预算比"}));
     EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"实现利润", "3,660.00", "3,500.00", "160.00", "4.57%"}));
-    EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "-", "-", "N/A"})); // no budget of it
+    EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "N/A", "N/A", "N/A"})); // no budget of it
     EXPECT_EQ(w.Tables[1].SubHeaders.last(), "增减％");
     EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
     // Nor a figure of 2011, though the statement of 2011 is there: no 0.00 of last year.
     WriteProfitYearOnYearTable(w);
     EXPECT_EQ(w.Tables[2].Row(0), (QStringList{"实现利润", "3,660.00", "2,645.00", "1,015.00", "38.37%"}));
-    EXPECT_EQ(w.Tables[2].Row(2), (QStringList{"其他业务利润", "0.00", "-", "-", "N/A"}));
+    EXPECT_EQ(w.Tables[2].Row(2), (QStringList{"其他业务利润", "0.00", "N/A", "N/A", "N/A"}));
 }
 
 // An item whose opening balance is not stored (an empty cell of 2011) has no change against it:
-// its cells read "-", and the sentences neither count it among the rises nor tell a change.
+// its cells read N/A, and the sentences neither count it among the rises nor tell a change.
 TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
 {
     const auto emptyOpening = [](const char *Code) {
@@ -146,7 +146,7 @@ TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
     WriteCurrentAssetsChangeTable(w);
     ASSERT_EQ(w.Tables.size(), 1u);
     EXPECT_EQ(w.Tables[0].Row(0), (QStringList{"应收账款净额", "2,970.00", "2,680.00", "290.00", "10.82%"}));
-    EXPECT_EQ(w.Tables[0].Row(3), (QStringList{"存货净额", "3,480.00", "-", "-", "N/A"}));
+    EXPECT_EQ(w.Tables[0].Row(3), (QStringList{"存货净额", "3,480.00", "N/A", "N/A", "N/A"}));
     const QString current = DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"));
     EXPECT_TRUE(current.contains("应收账款净额，比年初增加290.00万元")) << current.toStdString();
     EXPECT_FALSE(current.contains("存货")) << current.toStdString();
@@ -156,8 +156,8 @@ TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
     emptyOpening("110100");
     WriteAssetsChangeTable(w);
     ASSERT_EQ(w.Tables.size(), 2u);
-    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"流动资产", "8,280.00", "-", "-", "N/A"}));
-    EXPECT_EQ(w.Tables[1].Row(2), (QStringList{"其它", "1,120.00", "-", "-", "N/A"})); // 其它 sums it too
+    EXPECT_EQ(w.Tables[1].Row(0), (QStringList{"流动资产", "8,280.00", "N/A", "N/A", "N/A"}));
+    EXPECT_EQ(w.Tables[1].Row(2), (QStringList{"其它", "1,120.00", "N/A", "N/A", "N/A"})); // 其它 sums it too
     EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
     EXPECT_EQ(DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100")),
               "流动资产8,280.00万元，年初没有数据。");

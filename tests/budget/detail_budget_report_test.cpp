@@ -158,7 +158,7 @@ TEST_P(DetailBudgetReportTest, MonthReportWithItsChartsAndRunningTotals)
     EXPECT_NEAR(double(monthly.Data[1][4]), 100, 1e-9);
 }
 
-TEST_P(DetailBudgetReportTest, AnAbsentAnnualBudgetReadsAsADash)
+TEST_P(DetailBudgetReportTest, AnAbsentAnnualBudgetReadsAsNoFigure)
 {
     Tdm::ExecSQL(QStringLiteral("update db_guanlifyy set fd_year = null where fd_comcode = ? and fd_code = ?"),
                  {SampleCode, QStringLiteral("41450201")});
@@ -169,10 +169,10 @@ TEST_P(DetailBudgetReportTest, AnAbsentAnnualBudgetReadsAsADash)
         for (int r = 0; r < table.rowCount(); ++r)
             if (table.value(r, 0).toString() == u"管理人员工资" && table.fieldCount() == 8)
                 annual << table.value(r, 6).toString() + " " + table.value(r, 7).toString();
-    // Its month budget is there, its year's is not: "-" and no completion, not 0.00.
+    // Its month budget is there, its year's is not: N/A and no completion, not 0.00.
     ASSERT_FALSE(annual.isEmpty());
     for (const QString &cell : annual)
-        EXPECT_EQ(cell, "- N/A");
+        EXPECT_EQ(cell, "N/A N/A");
 }
 
 TEST_P(DetailBudgetReportTest, RunningTotalChartReadsTheYearBeforeTheAnalysisYear)

@@ -255,8 +255,8 @@ TEST_P(BudgetReportTest, MissingBudgetsAreSaidNotComparedWithNothing)
     }
 }
 
-// A budget that is not there is no budget of 0: its cell and the difference read "-", the rate
-// "N/A", where the actual figure would read as an overrun. The sample budgets months and years but
+// A budget that is not there is no budget of 0: its cell, the difference and the rate read N/A, as
+// in every other table, where the actual figure would read as an overrun. The sample budgets months and years but
 // no quarter or half, and no financial expenses (414593) at all, so neither has 成本费用总额, their
 // sum.
 TEST_P(BudgetReportTest, AnAbsentBudgetIsNoZeroInTheTables)
@@ -286,10 +286,10 @@ TEST_P(BudgetReportTest, AnAbsentBudgetIsNoZeroInTheTables)
             const bool budgeted =
                 p.budgeted && cells[0] != u"财务费用" && cells[0] != u"其他业务利润" && cells[0] != u"成本费用总额";
             if (budgeted) {
-                EXPECT_NE(cells[2], "-") << cells[0].toStdString();
+                EXPECT_NE(cells[2], "N/A") << cells[0].toStdString();
                 EXPECT_NEAR(number(cells[3]), number(cells[1]) - number(cells[2]), 0.011) << cells[0].toStdString();
             } else {
-                EXPECT_EQ(cells.mid(2, 3), (QStringList{"-", "-", "N/A"})) << cells.join(u'|').toStdString();
+                EXPECT_EQ(cells.mid(2, 3), (QStringList{"N/A", "N/A", "N/A"})) << cells.join(u'|').toStdString();
             }
         }
     }

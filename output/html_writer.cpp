@@ -224,7 +224,11 @@ void TOut2Html::AddHeading1(const QString &Text)
         m_tocLines << QStringLiteral("</tr>");
         m_tocColumn = 1;
     }
-    m_tocLines << QStringLiteral("<tr><td><br></td></tr>");
+    // The blank row sets a chapter's entries off from those before. A section's heading written at the
+    // chapter's level (quoted with its leading blanks: 主表预算's 2.流动负债结构分析) stays among its
+    // chapter's entries.
+    if (!Text.startsWith(u' '))
+        m_tocLines << QStringLiteral("<tr><td><br></td></tr>");
     m_tocLines << QStringLiteral("<tr><td colspan = 2>&nbsp;&nbsp;&nbsp;&nbsp;<a href=%1>%2</a><br></td></tr>")
                       .arg(Quoted(QStringLiteral("#Int") + QString::number(n)), HtmlEscape(Text));
     const QString heading = FontTag(m_heading1Style, HtmlEscape(Text))

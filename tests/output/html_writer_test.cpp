@@ -152,6 +152,29 @@ TEST_F(HtmlWriterTest, HeadingsGetAnchorsFromTwoAndContentsTwoPerRow)
     EXPECT_EQ(writer.AnchorIndex(), 6);
 }
 
+// A chapter's contents entries are set off from those before by one blank row; a section's heading
+// written at the chapter's level (主表预算's 2.流动负债结构分析, quoted with its leading blanks) stays
+// among its chapter's entries, with no blank row before it.
+TEST_F(HtmlWriterTest, ASectionHeadingAtTheChapterLevelOpensNoBlankContentsRow)
+{
+    writer.AddHeading1(QStringLiteral("五、负债分析"));
+    writer.AddHeading2(QStringLiteral("    1.负债变化情况"));
+    writer.AddHeading1(QStringLiteral("    2.流动负债结构分析"));
+    writer.AddHeading2(QStringLiteral("    3.应付账款分析"));
+    writer.AddHeading1(QStringLiteral("六、所有者权益分析"));
+    const QString blank = QStringLiteral("<tr><td><br></td></tr>");
+    QStringList entries; // the entries, a blank row as an empty text
+    for (const QString &line : NewToc()) {
+        if (line == blank)
+            entries << QString();
+        else if (const qsizetype at = line.indexOf(QStringLiteral("'>")); at >= 0)
+            entries << line.mid(at + 2, line.indexOf(QStringLiteral("</a>")) - at - 2).trimmed();
+    }
+    EXPECT_EQ(entries, (QStringList{QString(), QStringLiteral("五、负债分析"), QStringLiteral("1.负债变化情况"),
+                                    QStringLiteral("2.流动负债结构分析"), QStringLiteral("3.应付账款分析"), QString(),
+                                    QStringLiteral("六、所有者权益分析")}));
+}
+
 TEST_F(HtmlWriterTest, ParagraphIsWrittenUnchangedAndGetsAButtonInDiagnosisMode)
 {
     writer.AddParagraph(QStringLiteral("2024年年终资产总额为100万元。"));

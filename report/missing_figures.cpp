@@ -504,6 +504,27 @@ void TChapterLines::release()
     auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });
     for (const QString &line : std::as_const(top))
         at = calls.insert(at, Hold::Call{Hold::Kind::Paragraph, line, {}}) + 1;
+    // Whether the paragraph at At follows a section's heading with no text of the section after it.
+    const auto onlyTextUnderHeading = [&](size_t At) {
+        size_t before = At;
+        while (before > 0 && calls[before - 1].What == Hold::Kind::Lead)
+            --before;
+        if (before == 0 || calls[before - 1].What != Hold::Kind::Heading)
+            return false;
+        for (size_t k = At + 1; k < calls.size(); ++k) {
+            const Hold::Call &next = calls[k];
+            if (next.What == Hold::Kind::Heading || next.What == Hold::Kind::Chapter)
+                break;
+            if (next.What != Hold::Kind::Paragraph)
+                continue;
+            QString rest = next.Text;
+            for (const QString &line : linesIn(next.Text))
+                rest.remove(line);
+            if (!rest.trimmed().isEmpty())
+                return false;
+        }
+        return true;
+    };
     // A line said already is not said again; a paragraph of such lines alone goes, and with it a
     // lead-in before it.
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -523,6 +544,10 @@ void TChapterLines::release()
             call.Text = text;
             continue;
         }
+        // A section's heading stands with its text or with the line of what it lacks: the line stays
+        // where no other text of the section follows its heading.
+        if (onlyTextUnderHeading(i))
+            continue;
         call.What = Hold::Kind::Other;
         call.Write = [](TReportWriter &) {};
         if (i > 0 && calls[i - 1].What == Hold::Kind::Lead) {

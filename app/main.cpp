@@ -33,9 +33,20 @@
 
 namespace {
 
+// The companies a sample folder brings: the rows of its corp table.
+qsizetype companiesIn(const QList<appserver::SeedTable> &Tables)
+{
+    qsizetype n = 0;
+    for (const appserver::SeedTable &t : Tables)
+        if (t.table.compare(QStringLiteral("corp"), Qt::CaseInsensitive) == 0)
+            n += t.rows.size();
+    return n;
+}
+
 // --load-sample DIR: the seed-form *.tsv files of DIR (one per table, named after it, loaded in
 // file-name order) go into the database of the home folder, which is created when missing. A
-// folder whose companies are there already is refused, so a second load adds no duplicates.
+// folder whose companies are there already is not loaded again, so a second load adds no
+// duplicates and ends as the first did.
 int LoadSample(const QString &Folder)
 {
     QTextStream out(stdout);
@@ -58,8 +69,15 @@ int LoadSample(const QString &Folder)
         StopServer();
         const appserver::SampleLoad &load = sample.Load;
         if (!load.loadedAlready.isEmpty()) {
-            err << "公司 " << load.loadedAlready.join(QStringLiteral("、")) << " 已经载入过" << Qt::endl;
-            return 1;
+            const QString there = QStringLiteral("公司 ") + load.loadedAlready.join(QStringLiteral("、"))
+                                  + QStringLiteral(" 已经载入过");
+            // A folder loaded before is done; one only some of whose companies are there is not.
+            if (load.loadedAlready.size() < companiesIn(tables)) {
+                err << there << "，" << Folder << " 没有载入" << Qt::endl;
+                return 1;
+            }
+            out << there << "，" << Folder << " 不再重复载入" << Qt::endl;
+            return 0;
         }
         out << "已从 " << Folder << " 的 " << tables.size() << " 个文件载入 " << load.rows << " 行数据，派生汇总行 "
             << sample.DerivedRows << " 行" << Qt::endl;

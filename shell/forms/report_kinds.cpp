@@ -75,6 +75,9 @@ void MainWindow::reportKindClicked(QToolButton *sender)
         showReportPanels();
         return;
     }
+    // Another kind takes the periods the panel shows, as a module does; 主表预算 compares with the
+    // same period of last year, which its analysis period sets anew.
+    const bool keepPeriods = !Panel2->isHidden() && LsBox1->count() > 0 && sender != SpeedButton14;
     m_viewReportState = false;
     m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
@@ -85,8 +88,12 @@ void MainWindow::reportKindClicked(QToolButton *sender)
     TReportRunState &run = reportRunState();
     run.ActiveModule = 0;
     run.ReportTopicCode.clear();
-    LoadReportYears();
-    FillReportPeriodLists();
+    if (keepPeriods) {
+        refreshReportYears();
+    } else {
+        LoadReportYears();
+        FillReportPeriodLists();
+    }
     setBudgetReportKind(QString());
 }
 

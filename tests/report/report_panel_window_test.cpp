@@ -114,6 +114,42 @@ TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
     }
 }
 
+// A report-kind button takes the periods the panel shows: in 月份, after 问题诊断, 现金流量 and
+// 结论报告 each write their report of the analysis and comparison periods chosen before.
+TEST_P(ReportPanelWindowTest, AReportKindKeepsThePeriodsThePanelShows)
+{
+    platform::MessageRecorder messages;
+    MainWindow w;
+    w.show();
+    w.activateWindow();
+    selectCompany(w, FixtureName);
+    auto *years = control<QListWidget>(w, "cybox");
+    auto *subPeriods = control<QListWidget>(w, "clbox");
+    auto *analysis = control<QListWidget>(w, "LsBox1");
+    auto *comparison = control<QListWidget>(w, "lsbox");
+    auto *browser = control<QTextBrowser>(w, "mainBrower");
+    control<QToolButton>(w, "btnWenTiZhenDuan")->click();
+    control<QRadioButton>(w, "RadioGroup1_3")->click(); // 月份
+    Tick(years, "2012年");
+    Tick(subPeriods, "05月");
+    control<QPushButton>(w, "bitbtn3")->click();
+    Tick(subPeriods, "04月");
+    control<QPushButton>(w, "ck_button")->click();
+    ASSERT_EQ(ListTexts(analysis), QStringList{"2012年05月"});
+    ASSERT_EQ(ListTexts(comparison), QStringList{"2012年04月"});
+    for (const char *kind : {"btnXianJinLL", "SpeedButton1"}) { // 现金流量, 结论报告
+        SCOPED_TRACE(kind);
+        control<QToolButton>(w, kind)->click();
+        EXPECT_TRUE(control<QToolButton>(w, kind)->isChecked());
+        EXPECT_EQ(ListTexts(analysis), QStringList{"2012年05月"});
+        EXPECT_EQ(ListTexts(comparison), QStringList{"2012年04月"});
+        messages.clear();
+        control<QPushButton>(w, "BitBtn8")->click(); // 分析预览
+        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+        EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("2012年05月"))) << browser->toPlainText().toStdString();
+    }
+}
+
 // A module stays chosen after its preview: 导出Word then writes that module's report. The pressed
 // module reads bold, a released one does not.
 TEST_P(ReportPanelWindowTest, AModuleStaysChosenForTheNextOutput)

@@ -200,22 +200,38 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
 
 // Which totals a run made or left without a figure tells what the year held (none is left for
 // want of a stored figure but in a year that held none): a user without 数据查看 is told neither in
-// the box nor in the log, into an empty year and over one that holds the figures alike.
+// the box nor in the log, into an empty year and over one that holds the figures alike. A user with
+// it reads in both the totals the run computed: those the sheet leaves out, into an empty year; none
+// over the same figures, which the run leaves as they are.
 TEST_P(BatchImportFormTest, ATotalsNoteIsForAUserWhoMayViewTheFigures)
 {
     addWorkbooks({{"zp3_1_zichan.xls", "a.xls"}, {"zp3_2_lirun.xlsx", "b.xlsx"}});
-    m_form = std::make_unique<BatchImportDialog>(ImportLayout::ZP3, m_services, nullptr, false);
-    m_form->show();
-    chooseFolder(m_folder.path());
-    for (const char *run : {"into an empty year", "again"}) {
-        SCOPED_TRACE(run);
-        control<QPushButton>("btnImport")->click();
-        ASSERT_EQ(m_messages.count(), 1);
-        EXPECT_EQ(m_messages.last().text, QStringLiteral("数据导入完成！"));
-        EXPECT_FALSE(control<QPlainTextEdit>("Logs")->toPlainText().contains(QStringLiteral("以下合计数")));
-        m_messages.clear();
+    for (const bool mayView : {false, true}) {
+        SCOPED_TRACE(mayView ? "a user with 数据查看" : "a user without 数据查看");
+        for (const char *table : {"db_zich", "db_lir", "db_lirc", "db_xianj", "db_xianjc"})
+            Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        m_form = std::make_unique<BatchImportDialog>(ImportLayout::ZP3, m_services, nullptr, mayView);
+        m_form->show();
+        chooseFolder(m_folder.path());
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "again" : "into an empty year");
+            control<QPushButton>("btnImport")->click();
+            ASSERT_EQ(m_messages.count(), 1);
+            const QString box = m_messages.last().text;
+            const QString log = control<QPlainTextEdit>("Logs")->toPlainText();
+            if (mayView && !again) {
+                EXPECT_TRUE(box.startsWith(QStringLiteral("数据导入完成！\n\n以下合计数表中没有给出，由各项自动计算："))) << box.toStdString();
+                EXPECT_TRUE(box.contains(QStringLiteral("\nb.xlsx：利润总额、净利润"))) << box.toStdString();
+                EXPECT_TRUE(log.contains(QStringLiteral("b.xlsx：以下合计数表中没有给出，由各项自动计算：利润总额、净利润")))
+                    << log.toStdString();
+            } else {
+                EXPECT_EQ(box, QStringLiteral("数据导入完成！"));
+                EXPECT_EQ(log.contains(QStringLiteral("以下合计数")), mayView);
+            }
+            m_messages.clear();
+        }
+        EXPECT_GT(Count(QStringLiteral("select count(*) from db_lirc")), 0);
     }
-    EXPECT_GT(Count(QStringLiteral("select count(*) from db_lirc")), 0);
 }
 
 TEST_P(BatchImportFormTest, BankLayoutSaysWhenItemsWentUnmatched)

@@ -37,6 +37,15 @@ Amount Amount::fromWanYuan(double value)
     return Amount(static_cast<qint64>(fen));
 }
 
+std::optional<Amount> Amount::readWanYuan(double value)
+{
+    try {
+        return fromWanYuan(value);
+    } catch (const std::out_of_range &) {
+        return std::nullopt;
+    }
+}
+
 double Amount::toWanYuan() const
 {
     // Integer and fraction apart, so large amounts keep every fen the double can carry.

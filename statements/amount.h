@@ -26,6 +26,10 @@ public:
     // A value in 万元 as a database column reads it: the nearest fen. Not finite, or beyond the
     // range of fen: std::out_of_range.
     static Amount fromWanYuan(double value);
+    // A value a database column holds, as the readers of figures take it: the nearest fen, or none
+    // where it is not finite or beyond the range of fen (a database from elsewhere may hold one), so
+    // that a read goes on past it.
+    static std::optional<Amount> readWanYuan(double value);
 
     constexpr qint64 fen() const { return m_fen; }
     // The nearest double; its shortest decimal text is the exact amount for up to 15 digits.

@@ -206,7 +206,7 @@ std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QStr
 {
     const auto lookUp = [&]() -> std::optional<Amount> {
         if (const std::optional<double> v = snapshotCache().Figure(TSnapshotKind::Actual, Code, Company, Year, Column))
-            return Amount::fromWanYuan(*v);
+            return Amount::readWanYuan(*v);
         return std::nullopt;
     };
     const int number = ItemCodeNumberOf(Code);
@@ -227,7 +227,7 @@ std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QStr
     const int field = d.fieldIndex(Column);
     if (item->Row < 0 || item->Row >= d.rowCount() || field < 0 || d.isNull(item->Row, field))
         return lookUp();
-    return Amount::fromWanYuan(d.asFloat(item->Row, field));
+    return Amount::readWanYuan(d.asFloat(item->Row, field));
 }
 
 void TPeriodGaps::learnFromSnapshot(quint32 Columns)
@@ -428,7 +428,7 @@ std::optional<Amount> TPeriodGaps::YearData::figure(const QString &Item, qsizety
     const int row = field < 0 ? -1 : rowOf(Item);
     if (row < 0 || Data->isNull(row, field))
         return std::nullopt;
-    return Amount::fromWanYuan(Data->asFloat(row, field));
+    return Amount::readWanYuan(Data->asFloat(row, field));
 }
 
 bool TPeriodGaps::YearData::lineWithoutNumber(const QString &Item, qsizetype ColumnAt)

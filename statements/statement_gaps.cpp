@@ -228,7 +228,7 @@ std::optional<Amount> DerivedFigure(const QString &Table, const QString &Code,
         LineWithoutNumber, RowWithoutFigure);
     if (!figure)
         return std::nullopt;
-    return Amount::fromWanYuan(*figure);
+    return Amount::readWanYuan(*figure);
 }
 
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,

@@ -18,7 +18,7 @@ std::optional<Amount> amountOf(const dataset::DataSet &data, int row, int column
             return std::nullopt;
         return p.value;
     }
-    return Amount::fromWanYuan(data.asFloat(row, column));
+    return Amount::readWanYuan(data.asFloat(row, column));
 }
 
 StatementRows StatementRows::read(const QString &table, const QString &companyCode, const QString &year)

@@ -323,6 +323,37 @@ TEST_P(IndicatorValuesTest, AnItemWithoutANumberIsNotAvailable)
     EXPECT_EQ(IndicatorRowValue(receivable, 0).Text, QStringLiteral("0.00"));
 }
 
+// A figure beyond the range of amounts (a total of 5e15 万元, as a database from elsewhere may hold;
+// the server's column holds less than 1e14) stops no read of the company's year: its small items
+// read as before, cell by cell and under a window's scope, and the total itself reads without a throw.
+TEST_P(IndicatorValuesTest, AFigureBeyondTheAmountsRangeStopsNoOtherRead)
+{
+    const auto store = [](const char *Code, double Figure) {
+        Tdm::ExecSQL("update db_zich set fd_year = ? where fd_comcode = '100001' and fd_date = '2012' and fd_code = ?",
+                     {Figure, QString::fromLatin1(Code)});
+    };
+    store("100100", GetParam() == appserver::Engine::SQLite ? 5e15 : 5e13);
+    store("111001", 1.00009);
+    Use({QStringLiteral("2012年"), QStringLiteral("2011年")});
+    const TIndicatorRow cash{QStringLiteral("货币资金"), QStringLiteral("111001"), QStringLiteral("zich")};
+    const TIndicatorRow total{QStringLiteral("资产总计"), QStringLiteral("100100"), QStringLiteral("zich")};
+    const QString scaled = UserIndicator(QStringLiteral("111001@db_zich<basep>*0100000"));
+    for (const bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "under a window's scope" : "cell by cell");
+        std::optional<TIndicatorGapScope> scope;
+        if (scoped)
+            scope.emplace(analysisContext());
+        TIndicatorValue v;
+        ASSERT_NO_THROW(v = IndicatorRowValue(cash, 0));
+        EXPECT_EQ(v.Text, QStringLiteral("1.00"));
+        EXPECT_EQ(v.Reason, QString());
+        QString value;
+        ASSERT_NO_THROW(value = Value(scaled, QStringLiteral("0")));
+        EXPECT_EQ(value, QStringLiteral("100009.00"));
+        EXPECT_NO_THROW(IndicatorRowValue(total, 0));
+    }
+}
+
 // A window's figures and what they lack are one reading of the rows written for it: a figure
 // emptied in the database after the window's rows were written is still the figure it shows, with
 // no gap, shown again and again; its rows written anew, the window says it has no number.

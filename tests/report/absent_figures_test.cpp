@@ -612,7 +612,8 @@ TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
 }
 
 // The same lines in 经营风险: the sections of 经营协调分析 whose texts all read 应收票据 open none,
-// and the chapter says so once, not once per section; in 资本结构 the table of fixed items of
+// and the chapter says so once, not once per section, but under the heading of a section that keeps
+// its tables and states no text of its own; in 资本结构 the table of fixed items of
 // 流动负债构成情况 (no 应付票据 row among them) stands beside the blank 应付票据 under the line, while
 // the paragraph that reads it is left out.
 TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
@@ -628,8 +629,11 @@ TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
     const Kind risk{"经营风险", TReportKind::OperatingRisk, 0};
     ASSERT_EQ(Run(risk, "年终", "2012年", {"2011年", "2010年"}).Status, ReportStatus::Finished);
     const QString coordination = Between(ReportPageTexts(), QStringLiteral("二、经营协调分析")).join(u'|');
-    EXPECT_EQ(coordination.count(QStringLiteral("2012年资产负债表的应收票据没有数值。")), 1) << coordination.toStdString();
+    EXPECT_EQ(coordination.count(QStringLiteral("2012年资产负债表的应收票据没有数值。")), 2) << coordination.toStdString();
     EXPECT_TRUE(coordination.contains(QStringLiteral("|(二)营运资本变化情况|2012年营运资本为3,130.00万元")))
+        << coordination.toStdString();
+    EXPECT_TRUE(coordination.contains(
+        QStringLiteral("|(三)经营协调性及现金支付能力|2012年资产负债表的应收票据没有数值。|经营性资产增减变化表|")))
         << coordination.toStdString();
     EXPECT_FALSE(coordination.contains(QStringLiteral("整体协调情况"))) << coordination.toStdString();
 
@@ -691,7 +695,7 @@ TEST_P(AbsentFiguresTest, TheMainBudgetRanksNoItemWithoutANumber)
 {
     const PageCase cases[] = {
         {"current assets", TReportKind::MainBudget, 0, "货币资金1,500.001,350.00150.0011.11%",
-         "货币资金-1,350.00-N/A", "货币资金，比年初减少"},
+         "货币资金N/A1,350.00N/AN/A", "货币资金，比年初减少"},
         {"no 0.00 row", TReportKind::MainBudget, 0, nullptr, "2012年华信机械有限公司货币资金没有数据。",
          "货币资金0.00"},
     };

@@ -350,7 +350,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         AddUnenteredFigures(gap, figure);
         AddReconciliation(gap, format, figure);
     }
-    // Blank lines of a reconciliation filed alone hold 0: nothing is missing.
+    // A period whose only blanks were lines of its reconciliation lacks nothing.
     return gap.Empty() ? std::nullopt : std::optional(gap);
 }
 
@@ -384,9 +384,10 @@ void AddReconciliation(TStatementGap &Gap, StatementFormat Format, const std::fu
             Gap.SentenceBlankCodes.removeAt(i);
             Gap.SentenceBlanks.removeAt(i);
         }
-    const bool filed = std::any_of(lines.cbegin(), lines.cend(), [&](const TemplateItem *l) { return Figure(l->code); });
-    if (filed)
-        return;
+    // Filed by a figure of any of its lines, one the year's template does not name too.
+    for (int n = kFirstReconciliationLine; n <= kLastReconciliationLine; ++n)
+        if (Figure(QString::number(n)))
+            return;
     for (const TemplateItem *line : std::as_const(lines))
         if (!Gap.UnstoredCodes.contains(line->code)) {
             Gap.UnstoredCodes << line->code;

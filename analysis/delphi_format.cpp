@@ -20,6 +20,8 @@ namespace {
 // An 80-bit value is first written with this many significant digits; all rounding works on them.
 constexpr int ExtendedDigits = 18;
 constexpr int GeneralPrecision = 15;
+// The digits of the decimal value every rounding decides on: those a double holds for certain.
+constexpr int SettledDigits = GeneralPrecision;
 constexpr int NoDecimalLimit = 9999;
 
 // value = 0.<digits> x 10^exponent. `digits` carries no trailing zeros; empty means zero.
@@ -29,8 +31,8 @@ struct DecimalForm {
     std::string digits;
 };
 
-// At most `precision` significant digits and `decimals` digits after the point, the 18-digit form
-// rounded half away from zero. A result that rounds away entirely is zero without a sign.
+// At most `precision` significant digits and `decimals` digits after the point: the 18-digit form,
+// settled at 15 significant digits when fewer are kept, rounded half away from zero. A result that rounds away entirely is zero without a sign.
 DecimalForm toDecimal(long double v, int precision, int decimals)
 {
     DecimalForm result;
@@ -51,10 +53,10 @@ DecimalForm toDecimal(long double v, int precision, int decimals)
     std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
     int exponent = std::stoi(text.substr(ePos + 1)) + 1;
 
-    const long keep = std::min<long>(precision, long(exponent) + decimals);
-    if (keep < 0)
-        return result;
-    if (keep < long(digits.size())) {
+    // Keeps the first `keep` digits, half away from zero.
+    const auto roundTo = [&](long keep) {
+        if (keep >= long(digits.size()))
+            return;
         const bool roundUp = digits[size_t(keep)] >= '5';
         digits.resize(size_t(keep));
         if (roundUp) {
@@ -68,7 +70,18 @@ DecimalForm toDecimal(long double v, int precision, int decimals)
                 ++digits[size_t(i)];
             }
         }
+    };
+    long keep = std::min<long>(precision, long(exponent) + decimals);
+    // The decimal value first: a figure a double holds just below or above what the stored figures
+    // make (1.005 is 1.00499999999999989...) rounds as that figure, whichever precision computed it.
+    // A text of more digits than that shows the digits there are.
+    if (keep < SettledDigits) {
+        roundTo(SettledDigits);
+        keep = std::min<long>(precision, long(exponent) + decimals);
     }
+    if (keep < 0)
+        return result;
+    roundTo(keep);
     while (!digits.empty() && digits.back() == '0')
         digits.pop_back();
     if (digits.empty())

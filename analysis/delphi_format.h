@@ -5,10 +5,13 @@
 // format, picture patterns such as "##,#0.00", printf-like "%18.2f"), so it has to match exactly.
 //
 // All functions use "." as decimal separator and "," as thousands separator, whatever the locale.
-// Rounding is Delphi's: the value (an 80-bit long double; a double converts exactly) is first
-// written with 18 significant decimal digits, and that digit string is rounded half away from zero.
-// So 2.675L formats as 2.68 while the double 2.675 (really 2.67499999999999982...) gives 2.67.
-// A value that rounds to zero is written without a minus sign.
+// Rounding decides on the decimal value: the value (an 80-bit long double; a double converts
+// exactly) is written with 18 significant decimal digits as Delphi writes it, settled at the 15 a
+// double holds for certain when the text keeps fewer, and that digit string is rounded half away
+// from zero. So one figure
+// reads alike whether a table computed it as a double or a text as a long double: the double 2.675
+// (really 2.67499999999999982...) formats as 2.68, as 2.675L does. A value that rounds to zero is
+// written without a minus sign.
 
 #include <QString>
 

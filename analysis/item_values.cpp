@@ -1031,6 +1031,16 @@ double DetailAmountValue(const QString &Table, const QString &Year, const QStrin
     return cellNumber(rows, 0, 0);
 }
 
+bool DetailPeriodHasRows(const QString &Table, int K, const TAnalysisContext &Context, const QString &Company)
+{
+    const size_t k = size_t(K);
+    const dataset::DataSet found = ReadOncePerRun(
+        QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null")
+            .arg(CheckedPeriodColumn(Context.PeriodColumns.at(k)), CheckedStatementTable(Table)),
+        {Context.PeriodYears.at(k), Company.isEmpty() ? Context.CurCorpCode : Company});
+    return cellNumber(found, 0, 0) > 0;
+}
+
 double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context, const QString &Company)
 {
     Context.CurTableName = Table;

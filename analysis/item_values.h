@@ -462,6 +462,12 @@ QString CashFlowTable(const TAnalysisContext &Context = analysisContext());
 double DetailAmountValue(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,
                          const QString &Column);
 
+// Whether Table holds any row of the company in period k (0..15) with a number in the period's
+// column: a detail table without one has no figure of any item in the period, where an item without
+// a row beside the rows of others is 0.
+bool DetailPeriodHasRows(const QString &Table, int K, const TAnalysisContext &Context = analysisContext(),
+                         const QString &Company = QString());
+
 // Value of an item in period k (0..15) of Table for Company (CurCorpCode when empty), from the
 // snapshot, or by DetailAmountValue for the revenue and cost details; CurTableName becomes Table.
 double PeriodValue(const QString &Table, int K, const QString &Code, TAnalysisContext &Context = analysisContext(),

@@ -210,11 +210,13 @@ QImage DetailItemChangeChart(const QString &ItemName, const QString &ItemCode, c
     TChartRequest chart;
     TParam row;
     bool varies = false;
-    for (int a = 0; a <= last; ++a) {
-        const int k = last - a;
+    for (int k = last; k >= 0; --k) {
+        // A period without rows of the table has no figure of the item: no point, not one at 0.
+        if (!DetailPeriodHasRows(ValueTable, k, Context))
+            continue;
         chart.Labels << Context.PeriodLabels[size_t(k)];
         row << ToDisplayUnit(PeriodValue(ValueTable, k, ItemCode, Context), numbers);
-        varies = varies || (a > 0 && row[a] != row[a - 1]);
+        varies = varies || (row.size() > 1 && row.last() != row[row.size() - 2]);
     }
     // A flat line gets no labels.
     if (!varies)

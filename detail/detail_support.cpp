@@ -63,6 +63,11 @@ TMarginTables MarginTables(const QString &ListTable, const TDetailRun &Run)
     return {breakdown, breakdown};
 }
 
+bool MarginPeriodHasRows(const TMarginTables &Tables, int K, const TAnalysisContext &Context, const QString &Company)
+{
+    return DetailPeriodHasRows(Tables.Revenue, K, Context, Company) && DetailPeriodHasRows(Tables.Cost, K, Context, Company);
+}
+
 std::optional<double> GrossMargin(const TGrossMarginItem &Item, const TMarginTables &Tables, bool IsRate, int K,
                                   TAnalysisContext &Context, const QString &Company)
 {

@@ -33,6 +33,10 @@ struct TMarginTables {
     QString Cost;
 };
 TMarginTables MarginTables(const QString &ListTable, const TDetailRun &Run);
+// Whether both tables hold rows of the company (CurCorpCode when Company is empty) in period k: a
+// margin of a period without them has no figure.
+bool MarginPeriodHasRows(const TMarginTables &Tables, int K, const TAnalysisContext &Context,
+                         const QString &Company = QString());
 // A company's gross margin of period k (CurCorpCode when Company is empty), or its rate (a
 // fraction); no rate without revenue.
 std::optional<double> GrossMargin(const TGrossMarginItem &Item, const TMarginTables &Tables, bool IsRate, int K,

@@ -97,12 +97,17 @@ QImage GrossMarginChangeChart(const QString &SeriesName, const QString &Title, b
     TChartRequest chart;
     TParam row;
     for (int k = ctx.ComparePeriodCount; k >= 0; --k) {
+        // A period without rows of the revenue or the cost has no margin: no bar, not one at 0.
+        if (!MarginPeriodHasRows(tables, k, ctx))
+            continue;
         const std::optional<double> m = GrossMargin(Item, tables, IsRate, k, ctx);
         if (!m)
             return QImage();
         chart.Labels << ctx.PeriodLabels[size_t(k)];
         row << (IsRate ? *m * 100 : ToDisplayUnit(*m, numbers));
     }
+    if (row.isEmpty())
+        return QImage();
     chart.Data = {row};
     chart.SeriesNames = {SeriesName};
     chart.Title = Title;

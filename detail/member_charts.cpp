@@ -4,6 +4,7 @@
 #include "detail/detail_support.h"
 #include "exhibits/chart_request.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -14,22 +15,30 @@ bool memberPeriodsInRange(const TAnalysisContext &Context)
     return Context.ComparePeriodCount >= 1 && Context.ComparePeriodCount <= 5;
 }
 
-// Series per period, oldest first: the analysis period is the last series.
-QStringList oldestFirstLabels(const TAnalysisContext &Context)
+// The periods charted, oldest first (the analysis period last): those in which a member has rows
+// of the tables. A period none has is no figure of any member: no series, not one of bars at 0.
+QList<int> chartedPeriods(const QStringList &Tables, TAnalysisContext &Context)
 {
-    QStringList labels;
+    QList<int> periods;
     for (int k = Context.ComparePeriodCount; k >= 0; --k)
-        labels << Context.PeriodLabels[size_t(k)];
-    return labels;
+        for (const TMemberUnit &m : MemberUnitList(Context.MemberUnits))
+            if (std::all_of(Tables.begin(), Tables.end(),
+                            [&](const QString &t) { return DetailPeriodHasRows(t, k, Context, m.Code); })) {
+                periods << k;
+                break;
+            }
+    return periods;
 }
 
+// Series per period charted.
 TChartRequest memberBars(const QString &Title, const QStringList &Members, const TDbParam &Rows,
-                         const TAnalysisContext &Context)
+                         const QList<int> &Periods, const TAnalysisContext &Context)
 {
     TChartRequest chart;
     chart.Data = Rows;
     chart.Labels = Members;
-    chart.SeriesNames = oldestFirstLabels(Context);
+    for (int k : Periods)
+        chart.SeriesNames << Context.PeriodLabels[size_t(k)];
     chart.Title = Title;
     chart.Kind = 1;
     return chart;
@@ -109,29 +118,27 @@ QImage UnitItemChangeChart(const QString &ItemCode, const QString &Title, TAnaly
     const QString table = ProfitBreakdownTable(Context);
     Context.CurTableName = table;
     const NumberSettings numbers = Context.Numbers();
-    const int last = Context.ComparePeriodCount;
+    const QList<int> periods = memberPeriodsInRange(Context) ? chartedPeriods({table}, Context) : QList<int>();
     QStringList members;
-    TDbParam rows(memberPeriodsInRange(Context) ? last + 1 : 0);
-    if (memberPeriodsInRange(Context)) {
-        for (const TMemberUnit &m : MemberUnitList(Context.MemberUnits)) {
-            TParam cells;
-            bool any = false;
-            for (int k = last; k >= 0; --k) {
-                cells << ToDisplayUnit(PeriodValue(table, k, ItemCode, Context, m.Code), numbers);
-                any = any || cells.last() != 0;
-            }
-            if (!any)
-                continue;
-            members << m.Name;
-            for (int r = 0; r <= last; ++r)
-                rows[r] << cells[r];
+    TDbParam rows(periods.size());
+    for (const TMemberUnit &m : periods.isEmpty() ? QList<TMemberUnit>() : MemberUnitList(Context.MemberUnits)) {
+        TParam cells;
+        bool any = false;
+        for (int k : periods) {
+            cells << ToDisplayUnit(PeriodValue(table, k, ItemCode, Context, m.Code), numbers);
+            any = any || cells.last() != 0;
         }
+        if (!any)
+            continue;
+        members << m.Name;
+        for (qsizetype r = 0; r < periods.size(); ++r)
+            rows[r] << cells[r];
     }
     Context.CurTableName = table;
     // The chart opens with the first member's oldest figure; without it there is no chart.
     if (rows.isEmpty() || rows[0].isEmpty() || rows[0][0] == 0)
         return QImage();
-    return DrawRequestedChart(memberBars(Title, members, rows, Context));
+    return DrawRequestedChart(memberBars(Title, members, rows, periods, Context));
 }
 
 QImage SellingExpenseUnitChart(const QString &Title, TAnalysisContext &Context)
@@ -166,18 +173,18 @@ QImage UnitGrossMarginChangeChart(const QString &Title, bool IsRate, const QStri
         return QImage();
     const TMarginTables tables = MarginTables(ListTable, Run);
     const NumberSettings numbers = ctx.Numbers();
-    const int last = ctx.ComparePeriodCount;
+    const QList<int> periods = chartedPeriods({tables.Revenue, tables.Cost}, ctx);
     QStringList members;
-    TDbParam rows(last + 1);
+    TDbParam rows(periods.size());
     for (const TMemberUnit &m : MemberUnitList(ctx.MemberUnits)) {
         bool any = false;
-        for (int k = last; k >= 0; --k) {
-            const std::optional<double> margin = GrossMargin(Item, tables, IsRate, k, ctx, m.Code);
+        for (qsizetype r = 0; r < periods.size(); ++r) {
+            const std::optional<double> margin = GrossMargin(Item, tables, IsRate, periods[r], ctx, m.Code);
             if (!margin)
                 return QImage();
             const double cell = IsRate ? *margin * 100 : ToDisplayUnit(*margin, numbers);
             any = any || cell != 0;
-            rows[last - k] << cell;
+            rows[r] << cell;
         }
         // A member that never had a margin spoils the whole chart.
         if (!any)
@@ -186,7 +193,7 @@ QImage UnitGrossMarginChangeChart(const QString &Title, bool IsRate, const QStri
     }
     if (members.isEmpty())
         return QImage();
-    return DrawRequestedChart(memberBars(Title, members, rows, ctx));
+    return DrawRequestedChart(memberBars(Title, members, rows, periods, ctx));
 }
 
 QImage UnitGrossMarginContributionChart(const QString &Title, const TGrossMarginItem &Item, const QString &ListTable,

@@ -52,6 +52,12 @@ public:
     {
         for (const Formula &f : Rules.formulas())
             m_formulas[f.target] << &f;
+        // The items without a row that the statement's stored totals say hold no figure.
+        if (TStatementGapGuard *guard = TStatementGapGuard::Active())
+            for (const TBalancePeriod *p : {&m_current, &m_prior})
+                if (const std::optional<TStatementGap> gap =
+                        guard->Lacks(QStringLiteral("db_zich"), p->Company, p->Year, p->Column))
+                    m_absent[p] = QSet<QString>(gap->AbsentCodes.cbegin(), gap->AbsentCodes.cend());
     }
 
     struct Opened {
@@ -128,6 +134,9 @@ private:
     // by the statement's own figures: a sentence's read of it meets no gap, and it is none.
     QString blankLine(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
     {
+        // A missing item without a row has no change to tell either, even where a reader derived it.
+        if (m_absent.value(&Period).contains(Code))
+            return Code;
         if (Period.Blanks.contains(Code)) {
             const bool lacks = !TStatementGapGuard::Active() || !StoredFigure([&] {
                 GuardStatementRead(QStringLiteral("db_zich"), Period.Company, Period.Year, Period.Column, Code);
@@ -191,6 +200,7 @@ private:
     const TBalancePeriod &m_prior;
     const QHash<QString, QString> &m_templateNames;
     QHash<QString, QList<const Formula *>> m_formulas;
+    QHash<const TBalancePeriod *, QSet<QString>> m_absent;
 };
 
 QHash<QString, QString> templateNames(StatementFormat Format)

@@ -237,7 +237,8 @@ bool inFamily(QStringView Code, const QStringList &Patterns)
 
 } // namespace
 
-QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+// The codes and names of the rows of a family of Table in the period of Company.
+dataset::DataSet familyRows(const QString &Table, const QString &Company, const Str_DateAndField &Period,
                             const QStringList &Patterns)
 {
     QStringList conditions;
@@ -247,10 +248,27 @@ QStringList ReadRankedItems(const QString &Table, const QString &Company, const 
         params << p;
     }
     const QString table = CheckedStatementTable(Table);
-    const dataset::DataSet rows =
-        ReadOncePerRun(QStringLiteral("select fd_code from %1 where fd_date = ? and fd_comcode = ? and (").arg(table)
-                           + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(table),
-                       params);
+    return ReadOncePerRun(QStringLiteral("select fd_code, fd_name from %1 where fd_date = ? and fd_comcode = ? and (")
+                                  .arg(table)
+                              + conditions.join(QStringLiteral(" or ")) + u')' + OneRowPerItem(table),
+                          params);
+}
+
+QHash<QString, QString> FamilyRowNames(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                                       const QStringList &Patterns)
+{
+    const dataset::DataSet rows = familyRows(Table, Company, Period, Patterns);
+    QHash<QString, QString> names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names.insert(rows.asString(r, 0).trimmed(), rows.asString(r, 1));
+    return names;
+}
+
+QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                            const QStringList &Patterns)
+{
+    const QString table = CheckedStatementTable(Table);
+    const dataset::DataSet rows = familyRows(table, Company, Period, Patterns);
     QStringList codes;
     for (int r = 0; r < rows.rowCount(); ++r)
         codes << rows.asString(r, 0).trimmed();

@@ -10,6 +10,7 @@
 #include "analysis/item_values.h"
 #include "analysis/number_format.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,11 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context =
 // which a ranking would otherwise leave out in silence. Returns the codes of the family's rows.
 QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
                             const QStringList &Patterns);
+
+// The items of a family of Table (code patterns) the period of Company has a row of, code → the row's
+// name, without a read of their figures.
+QHash<QString, QString> FamilyRowNames(const QString &Table, const QString &Company, const Str_DateAndField &Period,
+                                       const QStringList &Patterns);
 
 // The figure Read gives, or none where the read meets a figure the database does not hold: for a
 // figure a text checks but does not state (another period's 0 that leaves the text out), so that

@@ -77,6 +77,27 @@ void GetTotalCostDriversText(QString &Text, TAnalysisContext &Context)
         changesA[i] = ranked.Values[size_t(i)];
         namesA[i] = ranked.Names[size_t(i)];
     }
+    // An item with a row in one period alone (汇兑损失 of a year kept in the old format beside one in the
+    // new): the total sums it, the other period holds it as 0.
+    QHash<QString, QString> rows[2];
+    for (int k = 0; k < 2; ++k)
+        rows[k] = FamilyRowNames(table, Context.CurCorpCode, {Context.PeriodYears[size_t(k)], Context.PeriodColumns[size_t(k)]},
+                                 TotalCostPatterns);
+    QStringList alone;
+    for (int k = 0; k < 2; ++k)
+        for (auto r = rows[k].cbegin(); r != rows[k].cend(); ++r)
+            if (!rows[1 - k].contains(r.key()))
+                alone << r.key();
+    alone.sort();
+    int n = ranked.Count;
+    for (const QString &code : std::as_const(alone)) {
+        const int k = rows[0].contains(code) ? 0 : 1;
+        const double figure = PeriodValue(table, k, code, Context);
+        if (figure == 0 || n >= ContributionSlots)
+            continue;
+        changesA[n] = k == 0 ? figure : -figure;
+        namesA[n++] = CleanListItemName(rows[k].value(code));
+    }
     QString t;
     DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("总成本"), ItemPeriodLabels(Context),
                               Subjects(Context), totals, changesA, changesB, namesA, namesB, t);

@@ -8,6 +8,8 @@
 #include "report/item_frame.h"
 #include "report/trend_text.h"
 #include "analysis/number_format.h"
+#include "statements/statement_gaps.h"
+#include "statements/total_rules.h"
 
 #include <algorithm>
 #include <functional>
@@ -95,20 +97,99 @@ void profitChange(const QString &Name, const TParam &Values, const QString &Para
                          profitThresholds(ParamCode, Context), Text);
 }
 
-// The ranked changes of a family of income items into list slots.
-void rankInto(const QStringList &Patterns, bool Descending, TAnalysisContext &Context, TParam &Changes,
+// An item of a total as the formats of the two compared periods count it.
+struct TTotalMember {
+    QString Code;
+    QString Name; // the template's
+    int Sign = 1;
+    bool Current = false, Prior = false; // counted in period 0's, period 1's format
+};
+
+// The items Code is made of in Rules, down through its subtotals (主营业务利润 of the old format); a net
+// line (营业收入 of 主营业务收入 less its discounts) is an item as the statement states it.
+void addTotalMembers(const statements::TotalRuleSet &Rules, const QHash<QString, QString> &Names, const QString &Code,
+                     int Sign, int K, QList<TTotalMember> &Members, int Depth = 0)
+{
+    const QList<qsizetype> formulas = Rules.formulasWriting(Code);
+    const auto isNetLine = [&](qsizetype F) {
+        const QList<statements::Term> &terms = Rules.formulas().at(F).terms;
+        return terms.size() == 2 && terms[0].sign > 0 && terms[1].sign < 0;
+    };
+    // Rules nest a few levels; deeper would be a rule that refers to itself.
+    if (!formulas.isEmpty() && Depth < 8 && (Depth == 0 || std::none_of(formulas.begin(), formulas.end(), isNetLine))) {
+        for (const statements::Term &t : Rules.formulas().at(formulas.first()).terms)
+            addTotalMembers(Rules, Names, t.code, Sign * t.sign, K, Members, Depth + 1);
+        return;
+    }
+    auto m = std::find_if(Members.begin(), Members.end(), [&](const TTotalMember &M) { return M.Code == Code; });
+    if (m == Members.end())
+        m = Members.insert(Members.end(), TTotalMember{Code, CleanListItemName(Names.value(Code, Code)), Sign});
+    (K == 0 ? m->Current : m->Prior) = true;
+}
+
+// The items of the income statement's total Code in the formats of periods 0 and 1, so that their
+// changes add up to the total's in either format (投资收益 is inside 营业利润 only in the new one).
+QList<TTotalMember> incomeTotalMembers(const QString &Code, TAnalysisContext &Context)
+{
+    const QString table = IncomeTable(Context);
+    QList<TTotalMember> members;
+    for (int k = 0; k < 2; ++k) {
+        const statements::StatementFormat format =
+            statements::YearStatementFormatOf(table, Context.CurCorpCode, Context.PeriodYears[size_t(k)]);
+        QHash<QString, QString> names;
+        for (const statements::TemplateItem &i : statements::LoadItemTemplate(
+                 statements::templateTableName(statements::StatementKind::IncomeStatement, format)))
+            names.insert(i.code, i.name);
+        addTotalMembers(statements::totalRuleSet(format, statements::StatementKind::IncomeStatement), names, Code, 1, k,
+                        members);
+    }
+    return members;
+}
+
+// The ranked changes of the members of one sign into list slots: each member's part in the change of
+// the total, where the periods' formats differ its figure only in the period whose format counts it.
+void rankInto(const QList<TTotalMember> &Members, int Sign, bool Descending, TAnalysisContext &Context, TParam &Changes,
               QStringList &Names)
 {
-    const Str_ItemNameAndValue ranked =
-        RankPeriodItemChanges(IncomeTable(Context), Context.CurCorpCode,
-                              {Context.PeriodYears[0], Context.PeriodColumns[0]},
-                              {Context.PeriodYears[1], Context.PeriodColumns[1]}, Patterns, int(Patterns.size()),
-                              Descending);
+    const QString table = IncomeTable(Context);
+    QStringList codes;
+    for (const TTotalMember &m : Members)
+        if (m.Sign == Sign)
+            codes << m.Code;
     Changes = TParam(ContributionSlots, 0.0L);
     Names = QStringList(ContributionSlots, QString());
-    for (int i = 0; i < ranked.Count; ++i) {
-        Changes[i] = ranked.Values[size_t(i)];
-        Names[i] = ranked.Names[size_t(i)];
+    if (codes.isEmpty())
+        return;
+    const Str_ItemNameAndValue ranked =
+        RankPeriodItemChanges(table, Context.CurCorpCode, {Context.PeriodYears[0], Context.PeriodColumns[0]},
+                              {Context.PeriodYears[1], Context.PeriodColumns[1]}, codes, int(codes.size()), Descending);
+    int n = 0;
+    QStringList told;
+    for (int i = 0; i < ranked.Count && n < ContributionSlots; ++i) {
+        const QString code = ranked.Codes[size_t(i)].trimmed();
+        const auto m = std::find_if(Members.begin(), Members.end(), [&](const TTotalMember &M) { return M.Code == code; });
+        if (m == Members.end())
+            continue;
+        double change = ranked.Values[size_t(i)];
+        if (!m->Prior)
+            change += PeriodValue(table, 1, code, Context);
+        if (!m->Current)
+            change -= PeriodValue(table, 0, code, Context);
+        Changes[n] = change;
+        Names[n++] = ranked.Names[size_t(i)];
+        told << code;
+    }
+    // A member with a row in one period alone: the other holds it as 0 (one its totals say is no 0
+    // meets the gap at its read).
+    for (const TTotalMember &m : Members) {
+        if (m.Sign != Sign || told.contains(m.Code) || n >= ContributionSlots)
+            continue;
+        const double current = m.Current ? PeriodValue(table, 0, m.Code, Context) : 0;
+        const double prior = m.Prior ? PeriodValue(table, 1, m.Code, Context) : 0;
+        if (current == prior)
+            continue;
+        Changes[n] = current - prior;
+        Names[n++] = m.Name;
     }
 }
 
@@ -175,9 +256,9 @@ void GetOperatingProfitDriversText(QString &Text, TAnalysisContext &Context)
     TParam changesA, changesB;
     QStringList namesA, namesB;
     // Items that raise operating profit when they grow, then those that lower it.
-    rankInto({QStringLiteral("40_0__"), QStringLiteral("41_0__"), QStringLiteral("425001")}, descending, Context,
-             changesA, namesA);
-    rankInto({QStringLiteral("40_5__"), QStringLiteral("41_5__")}, descending, Context, changesB, namesB);
+    const QList<TTotalMember> members = incomeTotalMembers(code(9), Context);
+    rankInto(members, 1, descending, Context, changesA, namesA);
+    rankInto(members, -1, descending, Context, changesB, namesB);
     DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("营业利润"), ItemPeriodLabels(Context),
                               Subjects(Context), totals, changesA, changesB, namesA, namesB, Text);
 }

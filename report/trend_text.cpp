@@ -1,6 +1,7 @@
 #include "report/trend_text.h"
 
 #include "analysis/number_format.h"
+#include "narrative/narrative_numbers.h"
 
 #include <QHash>
 
@@ -109,10 +110,10 @@ const char *MixedSignPattern(double V0, double V1, double V2)
     return nullptr;
 }
 
-// The number as it reads back after being written with two decimals.
+// The number as it reads back after being written with two decimals, rounded as every shown figure.
 double TwoDecimals(double Value)
 {
-    return QString::number(Value, 'f', 2).toDouble();
+    return double(narrative::RoundedAsText(Value, 2));
 }
 
 } // namespace

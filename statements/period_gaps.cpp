@@ -1,5 +1,8 @@
 #include "statements/period_gaps.h"
 
+#include "statements/held_year.h"
+#include "statements/line_items.h"
+
 #include "statements/statement_gaps.h"
 #include "statements/statement_tables.h"
 
@@ -178,6 +181,24 @@ bool TPeriodGaps::snapshotHolds(SnapshotYear *Rows, const QString &Company, cons
     if (item->Values & kSeveralRows)
         return lookUp();
     return bool(item->Values & (1u << columnAt(Column)));
+}
+
+bool TPeriodGaps::snapshotOwnRow(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                                 const QString &Code)
+{
+    const int number = ItemCodeNumberOf(Code);
+    const int statement = MainStatementIndexOfCode(Code);
+    if (number < 0 || statement < 0 || !Rows)
+        return snapshotHolds(Rows, Company, Year, Column, Code, true);
+    const TSnapshotItemRow *item = snapshotItem(Rows, statement, number);
+    if (!item)
+        return false;
+    // Of several rows the snapshot reads its own first.
+    if (item->Values & kSeveralRows)
+        return true;
+    const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
+    const int flag = d.fieldIndex(QStringLiteral("fd_flag"));
+    return item->Row < 0 || item->Row >= d.rowCount() || flag < 0 || d.asString(item->Row, flag).trimmed() != u"A";
 }
 
 std::optional<Amount> TPeriodGaps::snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
@@ -698,16 +719,128 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
             return FromSnapshot ? snapshotHolds(SnapshotRows, Company, Year, Column, Code)
                                 : bool(figures->value(Code) & bit) || derived(Code).has_value();
         });
-    const QStringList absent = AbsentItemCodes(Table, *format, [&](const QString &Code) {
+    const EntryStatement *entry = findEntryStatementOfTable(Table);
+    const StatementKind kind = entry ? entry->kind : StatementKind::BalanceSheet;
+    // A row the year holds of its own, not one derived (stored by pre-processing, or added by the
+    // snapshot or here).
+    const auto ownRow = [&](const QString &Code) {
         if (FromSnapshot)
-            return TItemCell{snapshotHolds(SnapshotRows, Company, Year, Column, Code, true),
+            return snapshotOwnRow(SnapshotRows, Company, Year, Column, Code);
+        const int row = year->rowOf(Code);
+        return row >= 0 && year->Data->asString(row, year->Flag).trimmed() != u"A";
+    };
+    TPeriodCells cells;
+    cells.Cell = [&](const QString &Code) -> TItemCell {
+        TItemCell cell;
+        if (FromSnapshot) {
+            cell = TItemCell{snapshotHolds(SnapshotRows, Company, Year, Column, Code, true),
                              snapshotFigure(SnapshotRows, Company, Year, Column, Code)};
-        if (year->rowOf(Code) >= 0)
-            return TItemCell{true, year->figure(Code, column)};
-        const std::optional<Amount> made = derived(Code);
-        return TItemCell{made.has_value(), made};
-    });
+        } else if (year->rowOf(Code) >= 0) {
+            cell = TItemCell{true, year->figure(Code, column)};
+        } else {
+            const std::optional<Amount> made = derived(Code);
+            cell = TItemCell{made.has_value(), made};
+        }
+        if (cell.Row && IsDerivedRowCodeNumber(ItemCodeNumberOf(Code)) && !ownRow(Code)
+            && DerivedOverRowless(kind, *format, Code, ownRow))
+            return {};
+        return cell;
+    };
+    cells.OwnLines = [&] { return ownLines(Table, kind, *format, Company, Year, column); };
+    cells.Reported = [&](const QString &Code) { return reported(Table, Company).contains(Code); };
+    cells.Members = false; // no line without a number here to judge
+    const QStringList absent = AbsentItemCodes(Table, *format, cells);
     return UnstoredGap(Table, Company, Year, Column, *format, *templates, unstored, absent);
+}
+
+QStringList TPeriodGaps::unreadCompanies(const QSet<QString> &Read, const QString &Company) const
+{
+    // Every company met so far whose rows are not read yet, with Company: many periods of a window
+    // need them at once, and one statement answers for 200 companies.
+    QSet<QString> all = m_seen + m_snapshotCompanies;
+    all.insert(Company);
+    QStringList out;
+    for (const QString &c : std::as_const(all))
+        if (!Read.contains(c))
+            out << c;
+    out.sort();
+    return out;
+}
+
+QList<TOwnLine> TPeriodGaps::ownLines(const QString &Table, StatementKind Kind, StatementFormat Format,
+                                      const QString &Company, const QString &Year, qsizetype Column)
+{
+    QSet<QString> &read = m_uncodedRead[Table];
+    if (!read.contains(Company)) {
+        const QStringList companies = unreadCompanies(read, Company);
+        appserver::Database &db = appserver::AppServer::database();
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QVariantList params;
+            for (const QString &c : some)
+                params << boundText(c);
+            // The rows without a code: few, and only for the companies a total of asked them.
+            const dataset::DataSet rows = db.queryWhole(
+                QStringLiteral("select fd_comcode, fd_date, fd_name, %1 from %2 where fd_comcode in (%3) and "
+                               "coalesce(fd_code, '') = '' and coalesce(fd_flag, '') <> 'A' order by id")
+                    .arg(PeriodColumnNames().join(u','), Table, placeholders(some.size())),
+                params);
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                UncodedRow row;
+                row.name = StoredLineName(rows.asString(r, 2)).trimmed();
+                for (int c = 0; c < 19; ++c)
+                    if (!rows.isNull(r, 3 + c))
+                        row.cells[size_t(c)] = rows.asFloat(r, 3 + c);
+                m_uncoded[yearKey(Table, rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed())] << row;
+            }
+            read += QSet<QString>(some.cbegin(), some.cend());
+        }
+    }
+    const auto rows = m_uncoded.constFind(yearKey(Table, Company, Year));
+    if (rows == m_uncoded.cend() || Column < 0)
+        return {};
+    // Each name judged once for the format, with the template read once.
+    QHash<QString, bool> &noItem = m_noItem[int(Kind) * 2 + (Format == StatementFormat::New ? 0 : 1)];
+    UncodedRows unjudged;
+    for (const UncodedRow &row : *rows)
+        if (!noItem.contains(row.name)) {
+            noItem.insert(row.name, false);
+            unjudged << UncodedRow{row.name, {}};
+        }
+    if (!unjudged.isEmpty())
+        for (const UncodedRow &line : LinesNoItemTakes(appserver::AppServer::database(), Kind, Format, unjudged))
+            noItem.insert(line.name, true);
+    UncodedRows lines;
+    for (const UncodedRow &row : *rows)
+        if (noItem.value(row.name))
+            lines << row;
+    return OwnLinesIn(lines, PeriodColumnNames().value(Column));
+}
+
+const QSet<QString> &TPeriodGaps::reported(const QString &Table, const QString &Company)
+{
+    QHash<QString, QSet<QString>> &byCompany = m_reported[Table];
+    if (!byCompany.contains(Company)) {
+        QSet<QString> read(byCompany.keyBegin(), byCompany.keyEnd());
+        const QStringList companies = unreadCompanies(read, Company);
+        appserver::Database &db = appserver::AppServer::database();
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
+            const QStringList some = companies.mid(first, kCompaniesPerStatement);
+            QVariantList params;
+            for (const QString &c : some) {
+                params << boundText(c);
+                byCompany[c];
+            }
+            const dataset::DataSet codes = db.queryWhole(
+                QStringLiteral("select distinct fd_comcode, fd_code from %1 where fd_comcode in (%2) and fd_code is not null "
+                               "and fd_code <> ''")
+                    .arg(Table, placeholders(some.size())),
+                params);
+            for (int r = 0; r < codes.rowCount(); ++r)
+                byCompany[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
+        }
+    }
+    return *byCompany.constFind(Company);
 }
 
 std::function<bool(const QString &)> TPeriodGaps::PeriodReads(const QString &Table, const QString &Company,

@@ -8,6 +8,8 @@
 #include "analysis/statement_snapshot.h"
 #include "statements/amount.h"
 #include "statements/statement_tables.h"
+#include "statements/held_year.h"
+#include "statements/total_holdings.h"
 
 #include <QHash>
 #include <QList>
@@ -123,6 +125,21 @@ private:
     // The note of an item code in the snapshot's rows of a year (Statement: its main statement), null
     // for none; the notes are put in code order when first looked at.
     static const TSnapshotItemRow *snapshotItem(SnapshotYear *Rows, int Statement, int Number);
+    // Whether the snapshot's rows of the year hold a row of the item of its own, not a derived one.
+    static bool snapshotOwnRow(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
+                               const QString &Code);
+    // The companies met (and those of the snapshot), with Company, whose rows Read does not hold.
+    QStringList unreadCompanies(const QSet<QString> &Read, const QString &Company) const;
+    // The lines no item takes of the company's year of Table kept in Format (LinesNoItemTakes) with a
+    // figure in the period column at Column, the rows without a code of every company met read at once.
+    QList<TOwnLine> ownLines(const QString &Table, StatementKind Kind, StatementFormat Format, const QString &Company,
+                             const QString &Year, qsizetype Column);
+    // The item codes the company has a row of in some year of Table, read at once for every company met.
+    const QSet<QString> &reported(const QString &Table, const QString &Company);
+    QHash<QString, QSet<QString>> m_uncodedRead;                // by table: the companies whose rows are read
+    QHash<QString, UncodedRows> m_uncoded;                      // by table, company and year
+    QHash<int, QHash<QString, bool>> m_noItem;                  // by kind and format: whether no item takes a name
+    QHash<QString, QHash<QString, QSet<QString>>> m_reported;   // by table and company
     // The figure of an item in a period of the snapshot, read from the row its note names.
     static std::optional<Amount> snapshotFigure(SnapshotYear *Rows, const QString &Company, const QString &Year,
                                                 const QString &Column, const QString &Code);

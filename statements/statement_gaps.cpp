@@ -1,5 +1,6 @@
 #include "statements/statement_gaps.h"
 
+#include "statements/held_year.h"
 #include "statements/periods.h"
 #include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
@@ -250,6 +251,32 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const StatementKind kind = kindOfTable(table);
     const StatementFormat format = formatOfYear(db, table, kind, Company, Year);
     const TotalRuleSet &rules = totalRuleSet(format, kind);
+    // What each stored total holds, read from the rows the year stores.
+    TPeriodCells cells;
+    const auto ownRow = [&](const QString &Code) {
+        const int row = rows.rowOf(Code);
+        return row >= 0 && rows.data().asString(row, 1) != u"A";
+    };
+    cells.Cell = [&](const QString &Code) {
+        const int row = rows.rowOf(Code);
+        if (row < 0 || (!ownRow(Code) && DerivedOverRowless(kind, format, Code, ownRow)))
+            return TItemCell{};
+        return TItemCell{true, rows.nullableValue(Code, column)};
+    };
+    cells.OwnLines = [&] {
+        const UncodedRows lines = OncePerRun(u"own lines\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed(), [&] {
+            return LinesNoItemTakes(db, kind, format, ReadUncodedRows(db, table, Company, Year));
+        });
+        return OwnLinesIn(lines, column);
+    };
+    cells.Reported = [&](const QString &Code) {
+        return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
+                          [&] { return ReportedItemCodes(table, Company); })
+            .contains(Code);
+    };
+    TTotalHoldings holdings;
+    // An item without a row that its stored totals say is no 0, and a row derived over one.
+    const QStringList absentCodes = AbsentItemCodes(table, format, cells, &holdings);
     // A line of the statement without a number: the item's own row, its cell empty.
     const auto unfilled = [&](const QString &Code) {
         const int row = rows.rowOf(Code);
@@ -258,6 +285,8 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     // The year's figures with the rows a report's pre-processing would derive where it has none of
     // them, as every reader reads them.
     const auto value = [&](const QString &Code) -> std::optional<Amount> {
+        if (absentCodes.contains(Code))
+            return std::nullopt;
         if (rows.rowOf(Code) >= 0)
             return rows.nullableValue(Code, column);
         return DerivedFigure(
@@ -272,33 +301,13 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     const QSet<QString> &missing = found.Missing;
     const QSet<QString> &unfilledItems = found.UnfilledItems;
     const QSet<QString> &unstored = found.Unstored;
-    // An item without a row under stored totals its other items do not make up is no 0.
     QSet<QString> absent;
-    for (const QString &code : AbsentItemCodes(table, format, [&](const QString &Code) {
-             const std::optional<Amount> v = value(Code);
-             return TItemCell{rows.rowOf(Code) >= 0 || v, v};
-         }))
+    for (const QString &code : absentCodes)
         if (!missing.contains(code))
             absent.insert(code);
     // The items whose own line holds no number, but for a line the company does not use: one whose
-    // total is given and made up exactly by the items that have figures, so that it holds 0 by the
-    // statement's own figures.
-    const auto unused = [&](const QString &Code) {
-        for (const Formula &f : rules.formulas()) {
-            if (!std::any_of(f.terms.cbegin(), f.terms.cend(), [&](const Term &t) { return t.code == Code; }))
-                continue;
-            const std::optional<Amount> total = value(f.target);
-            if (!total)
-                continue;
-            Amount sum;
-            for (const Term &t : f.terms)
-                if (const std::optional<Amount> v = value(t.code))
-                    sum += t.sign > 0 ? *v : -*v;
-            if (sum == *total)
-                return true;
-        }
-        return false;
-    };
+    // stored totals are all made up without it.
+    const auto unused = [&](const QString &Code) { return holdings.HoldsZero(Code); };
     QSet<QString> blanks;
     if (WithUnstored)
         for (int r = 0; r < rows.data().rowCount(); ++r) {
@@ -393,6 +402,35 @@ void AddReconciliation(TStatementGap &Gap, StatementFormat Format, const std::fu
             Gap.UnstoredCodes << line->code;
             Gap.Unstored << line->name;
         }
+}
+
+QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column)
+{
+    const qsizetype at = periodColumns().indexOf(CheckedPeriodColumn(Column.toLower()), Qt::CaseInsensitive);
+    QList<TOwnLine> out;
+    if (at < 0)
+        return out;
+    for (const UncodedRow &line : Lines)
+        if (line.cells[size_t(at)]) {
+            try {
+                out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[size_t(at)])};
+            } catch (const std::out_of_range &) {
+                // A figure beyond any amount makes up no total.
+            }
+        }
+    return out;
+}
+
+QSet<QString> ReportedItemCodes(const QString &Table, const QString &Company)
+{
+    const dataset::DataSet codes = appserver::AppServer::database().query(
+        QStringLiteral("select distinct fd_code from ") + checkedStatementTable(Table.toLower())
+            + QStringLiteral(" where fd_comcode = ? and fd_code is not null and fd_code <> ''"),
+        {boundText(Company)});
+    QSet<QString> out;
+    for (int r = 0; r < codes.rowCount(); ++r)
+        out.insert(codes.asString(r, 0).trimmed());
+    return out;
 }
 
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
@@ -594,139 +632,22 @@ StatementFormat WrittenFormatOf(const QList<std::pair<QString, int>> &Telling,
     return lean > 0 ? StatementFormat::Old : StatementFormat::New;
 }
 
-namespace {
-
-// A rule set as places of its codes, for the totals never stored of many periods: each code once,
-// with the formulas writing it as the places of their terms (none for an item).
-struct PlacedTotals {
-    QStringList Codes;
-    QList<QList<QList<int>>> Formulas; // by place
-    QList<QList<QList<int>>> Signs;    // the same: each term's sign
-    QList<int> Totals;                 // places of the codes some formula writes
-};
-
-size_t placeOfSet(StatementFormat Format, StatementKind Kind)
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const TPeriodCells &Cells,
+                            TTotalHoldings *Holdings)
 {
-    return size_t(int(Kind) * 2 + (Format == StatementFormat::New ? 0 : 1));
-}
-
-const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
-{
-    static const std::array<PlacedTotals, 6> sets = [] {
-        std::array<PlacedTotals, 6> out;
-        for (const StatementKind k : {StatementKind::BalanceSheet, StatementKind::IncomeStatement, StatementKind::CashFlow})
-            for (const StatementFormat f : {StatementFormat::New, StatementFormat::Old}) {
-                PlacedTotals &p = out[placeOfSet(f, k)];
-                QHash<QString, int> place;
-                const auto placeOf = [&](const QString &Code) {
-                    auto at = place.constFind(Code);
-                    if (at == place.cend()) {
-                        at = place.insert(Code, int(p.Codes.size()));
-                        p.Codes << Code;
-                        p.Formulas << QList<QList<int>>{};
-                        p.Signs << QList<QList<int>>{};
-                    }
-                    return *at;
-                };
-                for (const Formula &formula : totalRuleSet(f, k).formulas()) {
-                    QList<int> terms, signs;
-                    for (const Term &t : formula.terms) {
-                        terms << placeOf(t.code);
-                        signs << t.sign;
-                    }
-                    const int target = placeOf(formula.target);
-                    if (p.Formulas[target].isEmpty())
-                        p.Totals << target;
-                    p.Formulas[target] << terms;
-                    p.Signs[target] << signs;
-                }
-            }
-        return out;
-    }();
-    return sets[placeOfSet(Format, Kind)];
-}
-
-} // namespace
-
-QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const std::function<TItemCell(const QString &)> &Cell)
-{
-    const PlacedTotals &rules = placedTotals(Format, kindOfTable(Table));
-    const size_t codes = size_t(rules.Codes.size());
-    std::vector<std::optional<TItemCell>> cells(codes); // each code looked up once
-    const auto cellOf = [&](int At) -> const TItemCell & {
-        std::optional<TItemCell> &known = cells[size_t(At)];
-        if (!known)
-            known = Cell(rules.Codes[At]);
-        return *known;
-    };
-    const auto hasRow = [&](int At) { return cellOf(At).Row; };
-    const auto figureOf = [&](int At) -> const std::optional<Amount> & { return cellOf(At).Figure; };
-    // A formula's terms summed with an item without a row as 0 and a total without one as its items
-    // make it up, noting both in None; false where a line without a number makes the sum unknown.
-    struct Sum {
-        qint64 Fen = 0;
-        int Figures = 0;
-    };
-    const auto sum = [&](const auto &Self, int Total, qsizetype Formula, int Sign, int Depth, Sum &Out,
-                         std::vector<int> &None) -> bool {
-        const QList<int> &terms = rules.Formulas[Total][Formula];
-        const QList<int> &signs = rules.Signs[Total][Formula];
-        for (qsizetype i = 0; i < terms.size(); ++i) {
-            const int t = terms[i];
-            const int sign = Sign * signs[i];
-            if (const std::optional<Amount> &v = figureOf(t)) {
-                Out.Fen += sign * v->fen();
-                ++Out.Figures;
-                continue;
-            }
-            if (hasRow(t))
-                return false;
-            None.push_back(t);
-            const QList<QList<int>> &below = rules.Formulas[t];
-            if (below.isEmpty() || Depth >= 8)
-                continue;
-            // A total of several formulas is made up by the first one that sums a row.
-            qsizetype by = 0;
-            for (qsizetype f = 0; f < below.size(); ++f)
-                if (std::any_of(below[f].cbegin(), below[f].cend(), hasRow)) {
-                    by = f;
-                    break;
-                }
-            if (!Self(Self, t, by, sign, Depth + 1, Out, None))
-                return false;
-        }
-        return true;
-    };
-    // Within the rounding of the figures summed (a hundredth of a 万元 each, as most sheets give them),
-    // a sum comes to its total.
-    constexpr qint64 roundingFen = Amount::FenPerWanYuan / 200;
-    QList<int> absent;
-    std::vector<int> candidates, none;
-    for (const int total : rules.Totals) {
-        const std::optional<Amount> &stored = figureOf(total);
-        if (!stored)
-            continue;
-        bool madeUp = false, unknown = false;
-        candidates.clear();
-        for (qsizetype f = 0; f < rules.Formulas[total].size() && !madeUp && !unknown; ++f) {
-            Sum s;
-            none.clear();
-            if (!sum(sum, total, f, 1, 0, s, none))
-                unknown = true;
-            else if (std::abs(s.Fen - stored->fen()) <= roundingFen * (s.Figures + 1))
-                madeUp = true;
-            else
-                candidates.insert(candidates.end(), none.cbegin(), none.cend());
-        }
-        if (madeUp || unknown)
-            continue;
-        for (const int c : std::as_const(candidates))
-            if (!absent.contains(c))
-                absent << c;
-    }
-    QStringList out;
-    for (const int c : std::as_const(absent))
-        out << rules.Codes[c];
+    const StatementKind kind = kindOfTable(Table);
+    TTotalHoldings read = ReadTotalHoldings(kind, Format, Cells);
+    QStringList out = read.MissingRowless();
+    // A row a reader derives where the year has none is no figure over a missing member.
+    if (!out.isEmpty() && kind != StatementKind::CashFlow)
+        for (const TDerivedRowRule &rule : DerivedRowRules())
+            if (rule.Statement == (kind == StatementKind::BalanceSheet ? 0 : 1) && !out.contains(rule.Code)
+                && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(),
+                               [&](const auto &Source) { return out.contains(Source.first); })
+                && !Cells.Cell(rule.Code).Row)
+                out << rule.Code;
+    if (Holdings)
+        *Holdings = std::move(read);
     return out;
 }
 
@@ -794,6 +715,12 @@ std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Co
             }
     }
     return gap;
+}
+
+StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year)
+{
+    const QString table = Table.toLower();
+    return formatOfYear(appserver::AppServer::database(), table, kindOfTable(table), Company, Year.trimmed());
 }
 
 QString MainStatementName(const QString &Table)

@@ -8,10 +8,13 @@
 
 #include "analysis/item_values.h"
 #include "statements/amount.h"
+#include "statements/held_year.h"
 #include "statements/statement_tables.h"
+#include "statements/total_holdings.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -38,6 +41,10 @@ namespace statements {
 // Names are those of the format's template, in the statement's order.
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
+
+// The format the company's (by code) year of Table is read in, as 写数据 takes it and as the gap of
+// its periods is found; a run reads the company's tags once.
+StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year);
 
 // The supplementary figures of the gap's statement (SupplementaryFigures: a balance sheet's 3900xx,
 // an income statement's 490001) that its period holds none of (Figure), added to what it never
@@ -102,18 +109,18 @@ std::optional<TStatementGap> UnstoredGap(const QString &Table, const QString &Co
                                          const QList<QList<TemplateItem>> &Templates, const QStringList &Unstored,
                                          const QStringList &Absent);
 
-// The items of a period of Table in Format (and the totals they are met through) that the year has
-// no row of, where the statement's stored totals say they are no 0: each formula of a total with a
-// figure is summed with such an item as 0 and a total without a row as its items make it up, and
-// where no formula of the total comes to its figure (within the rounding of the figures summed), the
-// items without a row it sums have no figure. A formula over a line without a number tells nothing.
-// Cell tells of an item code: whether the year has a row of it, and its figure in the period. Codes in
-// the rules' order.
-struct TItemCell {
-    bool Row = false;
-    std::optional<Amount> Figure;
-};
-QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const std::function<TItemCell(const QString &)> &Cell);
+// The items of a period of Table in Format that hold no figure by what its stored totals hold
+// (ReadTotalHoldings: Cells of the year's stored rows), and the rows a reader derives where the year
+// has none over such an item (存货净额 over a missing 存货跌价准备); codes in the rules' order. The
+// reading itself into Holdings where given.
+QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const TPeriodCells &Cells,
+                            TTotalHoldings *Holdings = nullptr);
+
+// The lines (those no item takes: LinesNoItemTakes) with a figure in the period Column, in their order.
+QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column);
+
+// The item codes the company has a row of in some year of Table: the items it reports.
+QSet<QString> ReportedItemCodes(const QString &Table, const QString &Company);
 
 // The figure a report's pre-processing would store of Code in a period of Table whose year has no row
 // of it (DerivedRowFigure), none where it would store none: Figure, LineWithoutNumber and

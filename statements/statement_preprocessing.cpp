@@ -5,6 +5,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "statements/periods.h"
+#include "statements/statement_gaps.h"
 #include "statements/statement_write.h"
 
 #include <algorithm>
@@ -65,6 +66,10 @@ public:
         : m_rows(rows), m_company(company), m_followOnly(followOnly)
     {
     }
+
+    // The codes of the period (table, year and column) that the statement's stored totals say hold no
+    // figure: a row derived of one of them, or over one, is not made.
+    QHash<QString, QStringList> absent;
 
     TDerivedRow *First(const QString &table, const QString &year, const QString &code)
     {
@@ -197,7 +202,8 @@ public:
                     LeaveUnmade(table, rule.Code, year, column);
                     continue;
                 }
-            if (AnyUnfilled(table, year, sources, column))
+            const QStringList &missing = absent[table + u'\x1f' + year + u'\x1f' + column];
+            if (AnyUnfilled(table, year, sources, column) || missing.contains(rule.Code))
                 LeaveUnmade(table, rule.Code, year, column);
             else if (m_followOnly || !rule.FillsBelowZero)
                 Complete(table, rule.Code, rule.Name, year, column, value);
@@ -317,6 +323,13 @@ void TStatementDerivation::Prepare(appserver::Database &Db, const QString &Compa
     }
 
     Rules rules(m_rows, Company, FollowOnly);
+    if (!FollowOnly)
+        for (const auto &[year, column] : Periods)
+            for (const QString &table : {Zich, income}) {
+                const QString checked = CheckedPeriodColumn(column);
+                if (const std::optional<TStatementGap> gap = statements::FindStatementGap(table, Company, year, checked))
+                    rules.absent.insert(table + u'\x1f' + year + u'\x1f' + checked, gap->AbsentCodes);
+            }
     for (const auto &[year, column] : Periods)
         rules.Apply(year, CheckedPeriodColumn(column), Cumulative);
 }

@@ -2,6 +2,8 @@
 // the control and for the company with the gap, and the pages are compared.
 #include "absence_fixture.h"
 
+#include "statements/statement_gaps.h"
+
 #include "../report/golden_pages.h"
 
 #include "analysis/analysis_context.h"
@@ -550,6 +552,55 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
     }
     if (!seen.isEmpty())
         GTEST_SKIP() << "faults of the reports the table names:\n" << seen.join(u'\n').toStdString();
+}
+
+// The company's own lines, stored without a code inside totals that hold them (an asset line in
+// 流动资产合计, a liability line in 流动负债合计, an income line in 营业利润, the totals moved by them), are
+// its figures: no period lacks anything, and no page says something is missing or shows N/A where the
+// control does not.
+TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
+{
+    const TAbsencePeriods periods = TAbsenceKind{"", "", false, {}}.Periods();
+    const auto missingLines = [](const QMap<QString, QStringList> &Pages) {
+        QMap<QString, QStringList> out;
+        for (auto it = Pages.cbegin(); it != Pages.cend(); ++it)
+            for (const QString &line : it.value())
+                if (SaysMissing(line) || line.contains(QStringLiteral("N/A")))
+                    out[it.key()] << line;
+        return out;
+    };
+    QMap<QString, QStringList> control;
+    {
+        TAbsenceDatabase db(GetParam(), {}, false);
+        control = missingLines(WritePages(periods, PrepareReports()));
+    }
+    TAbsenceDatabase db(GetParam(), [] {
+        const auto own = [](const char *Table, const char *Name, double Value, const QStringList &Totals) {
+            Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                                        "values (?, '2012', null, ?, '1', ?)")
+                             .arg(QString::fromLatin1(Table)),
+                         {FixtureCode, QString::fromUtf8(Name), Value});
+            for (const QString &total : Totals)
+                Tdm::ExecSQL(QStringLiteral("update %1 set fd_year = fd_year + ? where fd_comcode = ? and fd_date = '2012' "
+                                            "and fd_code = ?")
+                                 .arg(QString::fromLatin1(Table)),
+                             {Value, FixtureCode, total});
+        };
+        own("db_zich", "自编流动项目", 200, {"110100", "100100", "330100"});
+        own("db_zich", "自编流动负债", 200, {"210100", "200100", "330100"});
+        own("db_lir", "自编营业项目", 50, {"420100", "430100", "440100"});
+    }, false);
+    for (const char *table : {"db_zich", "db_lir"})
+        for (const QString &year : periods.Years()) {
+            const std::optional<TStatementGap> gap =
+                statements::FindStatementGap(QString::fromLatin1(table), FixtureCode, year, QStringLiteral("fd_year"), true);
+            EXPECT_TRUE(!gap || (gap->TotalCodes + gap->AbsentCodes + gap->SentenceBlankCodes).isEmpty())
+                << table << " " << year.toStdString() << ": "
+                << (gap ? (gap->TotalCodes + gap->AbsentCodes + gap->SentenceBlankCodes).join(u',').toStdString() : "");
+        }
+    const QMap<QString, QStringList> own = missingLines(WritePages(periods, PrepareReports()));
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        EXPECT_EQ(it.value(), control.value(it.key())) << it.key().toStdString();
 }
 
 // Supplementary figures entered for 2011's second half (数据输入 takes them by period) make no balance

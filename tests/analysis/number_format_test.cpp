@@ -82,14 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"#,##0.00", 999.999L, "1,000.00"}, PictureCase{"0.00", 22.22L, "22.22"},
         PictureCase{"0.00", 1234567.0L, "1234567.00"}));
 
-// Rounding works on the decimal digits of the binary value, half away from zero.
+// Rounding works on the decimal value, half away from zero: a double just below a half rounds as
+// the decimal figure it stands for, as the long double does.
 INSTANTIATE_TEST_SUITE_P(
     Rounding, FormatFloatPicture,
     ::testing::Values(
         PictureCase{"##,#0.00", 2.675L, "2.68"},
-        PictureCase{"##,#0.00", 2.675, "2.67"}, // the double is 2.67499999999999982...
+        PictureCase{"##,#0.00", 2.675, "2.68"}, // the double is 2.67499999999999982...
         PictureCase{"##,#0.00", 1.005L, "1.01"},
-        PictureCase{"##,#0.00", 1.005, "1.00"}, // 1.00499999999999989...
+        PictureCase{"##,#0.00", 1.005, "1.01"}, // 1.00499999999999989...
+        PictureCase{"##,#0.00", 120.595, "120.60"}, // 120.594999999999998863...
+        PictureCase{"##,#0.00", 127.755 * 360 / 360, "127.76"}, // 127.754999999999981241...
+        PictureCase{"##,#0.00", 1.0049999999999, "1.00"}, // below the half by more than the noise
+        // a text of more than 15 digits shows the digits the double holds
+        PictureCase{"##,#0.00", 12345678901234.56, "12,345,678,901,234.56"},
         PictureCase{"##,#0.00", 1234567.895, "1,234,567.90"}, PictureCase{"##,#0.00", -0.005, "-0.01"},
         PictureCase{"##,#0.00", 0.125L, "0.13"}, PictureCase{"##,#0.00", -0.125L, "-0.13"},
         PictureCase{"0.00", 0.005L, "0.01"}, // 0.00499999999999999999990 has 18 digits 500000000000000000
@@ -127,6 +133,8 @@ TEST(FormatDelphi, FixedDecimalAndStringConversions)
         {"%18.2f", -1234.567L, "          -1234.57"},
         {"%18.6f", 1.0L / 3, "          0.333333"},
         {"%.2f", 2.675L, "2.68"},
+        {"%.2f", 2.675, "2.68"},
+        {"%18.2f", 120.595, "            120.60"},
         {"%.2f", -0.001L, "0.00"},
         {"%.2f", 0.0L, "0.00"},
         {"%.0f", 2.5L, "3"},
@@ -320,7 +328,7 @@ TEST(PercentFormatters, ScaleSignAndSuffix)
     const NumberSettings two = withUnit("万元");
     EXPECT_EQ(FormatPercent(12.5, two), u("12.50%"));
     EXPECT_EQ(FormatPercent(-3.0, two), u("-3.00%"));
-    EXPECT_EQ(FormatPercent(1.345, two), u("1.34%")); // the double is 1.34499999999999997...
+    EXPECT_EQ(FormatPercent(1.345, two), u("1.35%")); // the double 1.34499999999999997... is 1.345
     EXPECT_EQ(FormatRatioPercent(0.1234L, two), u("12.34%"));
     EXPECT_EQ(FormatRatioPercent(-0.5L, two), u("-50.00%"));
     EXPECT_EQ(RatioToPercentText(-0.5L, two), u("-50.00%"));

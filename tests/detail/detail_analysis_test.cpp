@@ -392,6 +392,30 @@ TEST_P(DetailAnalysisTest, GrossMarginsOfTheSampleProductsFromTheirRevenueAndCos
     EXPECT_EQ(margins, (QList<QList<double>>{{1049, 2098}, {620, 1240}, {407.5, 815}, {21.5, 43}}));
 }
 
+// The sample holds no revenue or cost details of 2010: the change and margin charts draw 2011 and
+// 2012 alone, not a 2010 at 0; the breakdown of 2010 has rows and keeps its point.
+TEST_P(DetailAnalysisTest, AYearWithoutDetailRowsDrawsNoPoint)
+{
+    Periods("年终", "2012年", {"2011年", "2010年"});
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", Run()), TDetailOutcome::Analysed);
+    ASSERT_EQ(AnalyseDetailTable("db_shouru_list", Run("3", true)), TDetailOutcome::Analysed);
+    QList<QList<double>> lines, margins, rates;
+    for (const TChartRequest &chart : Charts) {
+        if (chart.Kind == 5)
+            continue;
+        EXPECT_EQ(chart.Labels, QStringList({"2011年", "2012年"})) << chart.Title.toStdString();
+        (chart.Kind == 0 ? lines : chart.Title.endsWith("(%)") ? rates : margins) << FirstRow(chart);
+    }
+    EXPECT_EQ(lines, (QList<QList<double>>{{11500, 13796}, {7500, 8330}, {4000, 5130}, {0, 336}}));
+    EXPECT_EQ(margins, (QList<QList<double>>{{3400, 4196}, {2200, 2480}, {1200, 1630}, {0, 86}}));
+    EXPECT_EQ(rates.size(), 3);
+
+    Charts.clear();
+    AnalyseDetailItem("p01", "db_lirf_list", "    1.", Run());
+    ASSERT_FALSE(Charts.isEmpty());
+    EXPECT_EQ(Charts[0].Labels, QStringList({"2010年", "2011年", "2012年"}));
+}
+
 // Chosen items without a figure in either period are not written about: the analysis says so
 // instead of leaving bare headings, also when the rules chose none of the ticked items.
 TEST_P(DetailAnalysisTest, ChosenItemsWithoutFiguresWriteNothing)

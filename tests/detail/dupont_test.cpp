@@ -52,13 +52,14 @@ TEST_P(DuPontTest, AmountsAndRatiosOfTheSampleAgreeWithAHandComputation)
          28.77207062600321, 13730},
         // 2012年05月 cumulative: profit and sales from the running totals; the balance averages go
         // back to the end of December 2011, the balances the 2011 year end holds: (14915 + 15450.42)
-        // / 2, (7910 + 8093.33) / 2, (7005 + 7357.09) / 2.
+        // / 2, (7910 + 8093.33) / 2, (7005 + 7357.09) / 2; 8001.665 rounds up, and the debt ratio
+        // is of the average as shown.
         {"2012-05 cumulative", true, {"5月"},
          {{NetProfitRow, "901.14"}, {SalesRow, "7550.51"}, {AverageAssetsRow, "15182.71"},
-          {AverageLiabilitiesRow, "8001.66"}, {AverageEquityRow, "7181.05"}, {NetMarginRow, "11.93%"},
+          {AverageLiabilitiesRow, "8001.67"}, {AverageEquityRow, "7181.05"}, {NetMarginRow, "11.93%"},
           {AssetTurnoverRow, "0.50"}, {DebtRatioRow, "52.70%"}, {EquityReturnRow, "12.55%"},
           {EquityMultiplierRow, "2.11"}, {AssetReturnRow, "5.94%"}},
-         11.93482294573479, 0.49730976880938915, 5.935304039924361, 52.7024490357782, 2.1142743749173167,
+         11.93482294573479, 0.49730976880938915, 5.935304039924361, 52.70251490017263, 2.1142743749173167,
          12.548861238955306, 15182.71},
     };
     for (const SampleCase &c : cases) {

@@ -275,6 +275,26 @@ TEST_P(MemberUnitsTest, NegativeFinancialExpensesAndAnEmptyOldestCellDrawNothing
     EXPECT_EQ(Charts.last().Labels, QStringList({Name(0), Name(1)}));
 }
 
+// A year in which no member has rows of the breakdown is left out of the members' bars, not drawn
+// at 0; the chart opens with the first year that has them.
+TEST_P(MemberUnitsTest, AYearWithoutMemberRowsHasNoBars)
+{
+    TestGroup(2);
+    Values("db_lirf", "M1", "p07", 10, 8);
+    Values("db_lirf", "M2", "p07", 12, 9);
+    Values("db_lirf", "M1", "c07", 6, 5);
+    Values("db_lirf", "M2", "c07", 7, 6);
+    TAnalysisContext &ctx = analysisContext();
+    ctx.FillPeriods("年终", "2012年", {"2011年", "2010年"});
+    Cache();
+    ASSERT_FALSE(UnitItemChangeChart("p07", "t", ctx).isNull());
+    EXPECT_EQ(Charts.last().SeriesNames, QStringList({"2011年", "2012年"}));
+    EXPECT_EQ(RowOf(Charts.last(), 0), QList<double>({8, 9}));
+    ASSERT_FALSE(UnitGrossMarginChangeChart("t", false, "db_lirf_list", {"p07", "", "c07", ""}, Run(true)).isNull());
+    EXPECT_EQ(Charts.last().SeriesNames, QStringList({"2011年", "2012年"}));
+    EXPECT_EQ(RowOf(Charts.last(), 1), QList<double>({4, 5}));
+}
+
 TEST_P(MemberUnitsTest, ChangeTablesByMember)
 {
     TestGroup(3);

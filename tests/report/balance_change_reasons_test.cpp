@@ -1,5 +1,6 @@
-// The change-reason paragraphs of the balance sheet (资产总额, 负债总额, 所有者权益): the leaf items of
-// either statement format, every item that changed, and a listed sum equal to the real change.
+// The change-reason paragraphs of the balance sheet (资产总额, 负债总额, 所有者权益) and of the income
+// statement (营业利润, 总成本): the leaf items of either statement format, every item that changed, and a
+// listed sum equal to the real change.
 #include "items_rows.h"
 
 #include "exhibits/charts/chart_host.h"
@@ -7,6 +8,8 @@
 #include "report/balance_total_changes.h"
 #include "report/items_asset_structure.h"
 #include "report/items_capital_structure.h"
+#include "report/items_cost.h"
+#include "report/items_profit.h"
 #include "shell/data_module.h"
 
 #include <QRegularExpression>
@@ -212,17 +215,24 @@ TEST_P(NewFormatDriversTest, TheAssetParagraphAddsUpToTheChangeOfTotalAssets)
 INSTANTIATE_TEST_SUITE_P(Engines, NewFormatDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 // The sample in the old format, through the whole report as a user runs it.
-class SampleDriversTest : public ReportDbTest {};
+class SampleDriversTest : public ReportDbTest {
+protected:
+    // The year-end report of the kind, written to the end.
+    QString page(TReportKind Kind)
+    {
+        ConnectTableCharts();
+        RegisterAdvisoryChapters();
+        ReportRequest request = YearEndRequest();
+        request.Kind = Kind;
+        RecordingProgress progress;
+        EXPECT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+        return ReportPageTexts().join(QString());
+    }
+};
 
 TEST_P(SampleDriversTest, EveryParagraphOfTheFinancialConditionAddsUp)
 {
-    ConnectTableCharts();
-    RegisterAdvisoryChapters();
-    ReportRequest request = YearEndRequest();
-    request.Kind = TReportKind::FinancialCondition;
-    RecordingProgress progress;
-    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
-    const QString page = ReportPageTexts().join(QString());
+    const QString page = this->page(TReportKind::FinancialCondition);
 
     const auto stored = [](const char *Code, const char *Year) {
         return Tdm::OpenSQL("select fd_year from db_zich where fd_comcode = ? and fd_code = ? and fd_date = ?",
@@ -245,4 +255,124 @@ TEST_P(SampleDriversTest, EveryParagraphOfTheFinancialConditionAddsUp)
         << "the receivables are listed";
 }
 
+// 2012's 货币资金 without a row, held in 2010 and 2011: the statement's totals say it alone is missing, so
+// the asset paragraph tells no change of it, no 其他项目 takes what it would have been, and the page says
+// once what is missing.
+TEST_P(SampleDriversTest, AMissingItemWithoutARowHasNoChangeAndNoRestTakesIt)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2012' and fd_code = '111001'", {FixtureCode});
+    ConnectTableCharts();
+    RegisterAdvisoryChapters();
+    ReportRequest request = YearEndRequest();
+    request.Kind = TReportKind::FinancialCondition;
+    RecordingProgress progress;
+    ASSERT_EQ(RunReport(request, progress, nullptr).Status, ReportStatus::Finished);
+    const QString page = ReportPageTexts().join(u'\n');
+    const qsizetype from = page.indexOf(QStringLiteral("以下项目的变动使资产总额"));
+    ASSERT_GE(from, 0) << page.toStdString();
+    const QString paragraph = page.mid(from, page.indexOf(u'\n', from) - from);
+    for (const char *word : {"货币资金", "其他项目", "共计"})
+        EXPECT_FALSE(paragraph.contains(QString::fromUtf8(word))) << paragraph.toStdString();
+    EXPECT_TRUE(paragraph.contains(QStringLiteral("存货净额增加340.00万元"))) << paragraph.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("2012年资产负债表的货币资金没有数据"))) << page.toStdString();
+    for (const char *other : {"待摊费用", "应收票据", "预付账款"})
+        EXPECT_FALSE(page.contains(QString::fromUtf8(other) + QStringLiteral("没有数据"))) << other;
+}
+
+// 营业利润 of the old format holds no 投资收益 (利润总额 does): the paragraph's items add up to 830, not 980.
+TEST_P(SampleDriversTest, TheOperatingProfitParagraphOfTheOldFormatAddsUpWithoutTheInvestmentIncome)
+{
+    const QString page = this->page(TReportKind::OperatingResults);
+    ASSERT_TRUE(page.contains(QStringLiteral("以下项目的变动使营业利润")));
+
+    const ToldChange told = toldChange(page, QStringLiteral("营业利润"));
+    EXPECT_NEAR(told.Net, 3470 - 2640, 0.005);
+    for (const QString &item : told.Increases + told.Decreases)
+        EXPECT_FALSE(item.startsWith(QStringLiteral("投资收益"))) << item.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("增加项与减少项相抵，使营业利润增长830.00万元。")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SampleDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());
+
+// Companies of our own whose years are kept in the new format (投资收益 inside 营业利润), the old one
+// (outside it, 其他业务利润 inside), or one in each: an item counts in the year whose format holds it.
+class IncomeDriversTest : public ItemsDbTest {};
+
+TEST_P(IncomeDriversTest, TheItemsOfEachYearsFormatAddUpToTheChangeOfOperatingProfit)
+{
+    using Year = std::vector<std::pair<const char *, double>>;
+    // New: 1,200 − 700 − 50 − 60 − 90 − 15 − 5 + 40 = 320.
+    const Year new2012{{"401003:营业收入", 1200}, {"401504:营业成本", 700}, {"401505:营业税金及附加", 50},
+                       {"414506:销售费用", 60},    {"414502:管理费用", 90},  {"414593:财务费用", 15},
+                       {"412502:资产减值损失", 5}, {"425001:投资收益", 40},  {"420100:营业利润", 320},
+                       {"430100:利润总额", 320}};
+    // New: 1,000 − 600 − 40 − 50 − 80 − 10 − 0 + 25 = 245.
+    const Year new2011{{"401003:营业收入", 1000}, {"401504:营业成本", 600}, {"401505:营业税金及附加", 40},
+                       {"414506:销售费用", 50},    {"414502:管理费用", 80},  {"414593:财务费用", 10},
+                       {"412502:资产减值损失", 0}, {"425001:投资收益", 25},  {"420100:营业利润", 245},
+                       {"430100:利润总额", 245}};
+    // Old: 主营业务利润 1,000 − 600 − 40 = 360, + 30 − 50 − 80 − 10 = 250; 投资收益 in 利润总额 only.
+    const Year old2011{{"401003:主营业务收入净额", 1000}, {"401504:主营业务成本", 600}, {"401505:主营业务税金及附加", 40},
+                       {"410100:主营业务利润", 360},      {"412001", 30},               {"414506:营业费用", 50},
+                       {"414502:管理费用", 80},           {"414593:财务费用", 10},      {"420100:营业利润", 250},
+                       {"425001:投资收益", 25},           {"430100:利润总额", 275}};
+    // Old: 1,200 − 700 − 50 = 450, + 30 − 60 − 90 − 15 = 315.
+    const Year old2012{{"401003:主营业务收入净额", 1200}, {"401504:主营业务成本", 700}, {"401505:主营业务税金及附加", 50},
+                       {"410100:主营业务利润", 450},      {"412001:其他业务利润", 30},  {"414506:营业费用", 60},
+                       {"414502:管理费用", 90},           {"414593:财务费用", 15},      {"420100:营业利润", 315},
+                       {"425001:投资收益", 40},           {"430100:利润总额", 355}};
+    const struct {
+        const char *Title;
+        const char *Tags[2]; // 2011, 2012
+        const Year *Prior, *Current;
+        double Change;
+        QStringList Listed; // entries the paragraph must hold
+    } cases[] = {
+        {"new format both years: 投资收益 inside", {"New", "New"}, &new2011, &new2012, 75,
+         {"投资收益增加15.00万元", "资产减值损失增加5.00万元"}},
+        {"old format, then new: 投资收益 counts in 2012 alone, 其他业务利润 in 2011 alone", {"Old", "New"}, &old2011,
+         &new2012, 70, {"投资收益增加40.00万元", "其他业务利润减少30.00万元", "资产减值损失增加5.00万元"}},
+        {"new format, then old: 投资收益 counts in 2011 alone", {"New", "Old"}, &new2011, &old2012, 70,
+         {"投资收益减少25.00万元", "其他业务利润增加30.00万元"}},
+    };
+    Threshold("2003", 0.05, 0.2, -0.05, -0.2);
+    for (const auto &c : cases) {
+        Tdm::ExecSQL("delete from db_lir where fd_comcode = ?", {Co});
+        Tdm::ExecSQL("delete from CorpTable where CorpID = ?", {m_corpId});
+        for (const auto &[year, tag] : {std::pair{"2011", c.Tags[0]}, std::pair{"2012", c.Tags[1]}})
+            Tdm::ExecSQL("insert into CorpTable (CorpID, TableType, idate) values (?, ?, ?)",
+                         {m_corpId, QString::fromLatin1(tag), QString::fromLatin1(year)});
+        for (const auto &[year, rows] : {std::pair{"2011", c.Prior}, std::pair{"2012", c.Current}})
+            for (const auto &[item, value] : *rows) {
+                const QStringList parts = QString::fromUtf8(item).split(u':');
+                Tdm::ExecSQL("insert into db_lir (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                             "values (?, ?, ?, ?, '1', ?)",
+                             {Co, QString::fromLatin1(year), parts[0], parts.value(1, parts[0]), value});
+            }
+        UseCompany();
+        QString text;
+        GetOperatingProfitDriversText(text);
+        const ToldChange told = toldChange(text, QStringLiteral("营业利润"));
+        EXPECT_NEAR(told.Net, c.Change, 0.005) << c.Title << ": " << text.toStdString();
+        for (const QString &entry : c.Listed)
+            EXPECT_TRUE((told.Increases + told.Decreases).contains(entry)) << c.Title << ": " << entry.toStdString();
+    }
+}
+
+// 汇兑损失 of a year kept in the old format has no row in the next, kept in the new: 总成本 sums it in the
+// one, and so does the paragraph.
+TEST_P(IncomeDriversTest, TheCostParagraphTellsAnItemOfOneYearAlone)
+{
+    Rows("db_lir", "2011", {{"401504:营业成本", 500}, {"401505:营业税金及附加", 40}, {"414506:营业费用", 60},
+                            {"414502:管理费用", 90}, {"414593:财务费用", 10}, {"414505:汇兑损失", 15}});
+    Rows("db_lir", "2012", {{"401504:营业成本", 600}, {"401505:营业税金及附加", 50}, {"414506:销售费用", 80},
+                            {"414502:管理费用", 100}, {"414593:财务费用", 20}});
+    UseCompany();
+    QString text;
+    GetTotalCostDriversText(text);
+    const ToldChange told = toldChange(text, QStringLiteral("总成本"));
+    EXPECT_NEAR(told.Net, 850 - 715, 0.005) << text.toStdString();
+    EXPECT_EQ(told.Decreases, QStringList{QStringLiteral("汇兑损失减少15.00万元")}) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IncomeDriversTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -93,11 +93,11 @@ TEST_P(ProfitItemsTest, OperatingProfitDriversSplitRaisingAndLoweringItems)
     GetOperatingProfitDriversText(text);
 
     // List A: revenue-like items, list B: cost-like items, each by the 2011 value, largest first;
-    // 401501 has no 2011 row and is no driver.
+    // 401501 is no item of 营业利润. The company keeps the old format (主营业务利润 among its rows), whose
+    // 营业利润 holds no 投资收益.
     TParam changesA(ContributionSlots, 0.0L), changesB(ContributionSlots, 0.0L);
     QStringList namesA(ContributionSlots, QString()), namesB(ContributionSlots, QString());
     namesA[0] = "营业收入", changesA[0] = 200;
-    namesA[1] = "投资收益", changesA[1] = 30;
     const char *b[] = {"营业成本", "管理费用", "销售费用", "营业税金及附加", "财务费用"};
     const double bChanges[] = {100, 10, 20, 10, 20};
     for (int i = 0; i < 5; ++i) {
@@ -111,6 +111,7 @@ TEST_P(ProfitItemsTest, OperatingProfitDriversSplitRaisingAndLoweringItems)
     EXPECT_EQ(text, expected);
     EXPECT_TRUE(text.contains("营业收入")) << text.toStdString();
     EXPECT_FALSE(text.contains("其他业务支出")) << text.toStdString();
+    EXPECT_FALSE(text.contains("投资收益")) << text.toStdString();
 }
 
 TEST_P(ProfitItemsTest, RevenueCostAuthenticityAndSources)

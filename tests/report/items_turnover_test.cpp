@@ -5,6 +5,7 @@
 #include "narrative/ratio_phrases.h"
 #include "narrative/turnover.h"
 #include "report/items_turnover.h"
+#include "exhibits/tables_ratio.h"
 
 class TurnoverItemsTest : public RatioItemsTest {
 protected:
@@ -107,6 +108,33 @@ TEST_P(TurnoverItemsTest, DriversAddTheVerdictExceptInTheConclusionReport)
     EXPECT_EQ(Run(&GetInventoryTurnoverDriversText), inventoryVerdict);
     EXPECT_EQ(Run(&GetReceivableTurnoverDriversText), receivableVerdict);
     EXPECT_EQ(Run(&GetOperatingCycleText), occupancy);
+}
+
+// A figure reads alike in the text and in the table beside it, rounded half away from zero as the
+// decimal value the stored figures make, though the table computes in doubles and the text in long
+// doubles: current-asset days of 127.755 (a double just below) and an operating cycle of 100.2 +
+// 20.395 = 120.595 (a double sum below, a long double one above).
+TEST_P(TurnoverItemsTest, TheTextAndTheTableShowOneFigureAlike)
+{
+    for (const char *year : {"2010", "2011", "2012"})
+        Cells("db_zich", year, {{"100100", 2000}, {"110100", 127.755}, {"115001", 100.2}, {"113001", 20.395},
+                                {"131903", 700}, {"212001", 50}});
+    Cells("db_lir", "2012", {{"401003", 400}, {"401504", 400}});
+    Cells("db_lir", "2011", {{"401003", 360}, {"401504", 360}});
+    TAnalysisContext &ctx = Use("2012年", {"2011年"});
+    ctx.TableEnabled[17] = "A";
+    ctx.TableEnabled[18] = "A";
+    const auto cell = [](const std::optional<TExhibitTable> &Table, const QString &Row) {
+        for (int r = 0; Table && r < Table->Data.rowCount(); ++r)
+            if (Table->Data.asString(r, 0) == Row)
+                return Table->Data.asString(r, 2).trimmed();
+        return QString();
+    };
+    EXPECT_EQ(cell(MakeAssetTurnoverTable(ctx), "流动资产周转天数"), "127.76");
+    EXPECT_EQ(cell(MakeOperatingCapabilityTable(ctx), "营业周期"), "120.60");
+    EXPECT_TRUE(Run(&GetCurrentAssetTurnoverDaysText).contains("2011年为127.76天"))
+        << Run(&GetCurrentAssetTurnoverDaysText).toStdString();
+    EXPECT_TRUE(Run(&GetOperatingCycleText).contains("2011年为120.60天")) << Run(&GetOperatingCycleText).toStdString();
 }
 
 TEST_P(TurnoverItemsTest, CumulativeModeReadsRunningTotalsAndMonths)

@@ -132,7 +132,8 @@ TEST_P(PreprocessingTest, AFigureIsNotMadeOfALineWithoutANumber)
         std::optional<double> derived;
     } cases[] = {
         {"receivables without a number", {{"113904", none}, {"113503", 20}}, {}, "113001", std::nullopt},
-        {"receivables without an allowance line", {{"113904", 500}}, {}, "113001", 500.0},
+        // 资产总计 is made up without it: the allowance holds 0.
+        {"receivables without an allowance line", {{"113904", 500}, {"111001", 500}}, {}, "113001", 500.0},
         {"a long-term investment without a number", {{"121001", none}, {"121002", 5}}, {}, "121100", std::nullopt},
         {"profit before tax without a number", {}, {{"430100", none}, {"431501", 30}}, "440100", std::nullopt},
         {"revenue without a number", {}, {{"401901", none}}, "401003", std::nullopt},
@@ -169,6 +170,8 @@ TEST_P(PreprocessingTest, IncomeRulesReadTheCumulativeTableInCumulativeMode)
         Insert(table, "431501", "fd_month5", 25);
         Insert(table, "431582", "fd_month5", 5);
         Insert(table, "401901", "fd_month5", table == QLatin1String("db_lir") ? 900 : 4000);
+        // 利润总额 made up by its items: nothing under it is missing.
+        Insert(table, "401504", "fd_month5", table == QLatin1String("db_lir") ? 800 : 3900);
     }
     const TStatementDerivation d = Prepare(true, {{"2012", "fd_month5"}});
     ASSERT_NE(Changed(d, "440100"), nullptr);

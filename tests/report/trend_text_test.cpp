@@ -108,3 +108,11 @@ TEST(ThreePeriodTrendTest, UnitAndPeriodWord)
     EXPECT_TRUE(text.startsWith(QStringLiteral("从这三期来看，"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("销售收入为1,320.00千元，"))) << text.toStdString();
 }
+
+// An amount rounds as every shown figure does, half away from zero on its decimal value: 132.005,
+// a double just below, reads 132.01 as in the table beside the text.
+TEST(ThreePeriodTrendTest, AmountsRoundAsTheTablesDo)
+{
+    const QString text = Describe(Trend(132.005, 110, 100));
+    EXPECT_TRUE(text.contains(QStringLiteral("2012年销售收入为132.01万元"))) << text.toStdString();
+}

@@ -353,7 +353,7 @@ TEST_P(StatementGapsTest, AnOldYearsRevenueReadsTheSameBeforeAndAfterPreprocessi
 
 // An item without a row is 0 where the stored totals over it are made up by the other items, and no
 // figure where they are not: every finder names the items the unmade totals sum without a row, and a
-// read of one meets a gap of it alone. A formula over a line without a number tells nothing, a total
+// read of one meets a gap of it alone. The rest of a total over a line without a number lies there, a total
 // one of whose formulas comes to its figure is made up, and a sum within the rounding of its figures
 // comes to it. 2024 is in the new format, 2023 in the old one.
 TEST_P(StatementGapsTest, AnItemWithoutARowUnderUnmadeTotalsIsNoFigure)
@@ -406,6 +406,71 @@ TEST_P(StatementGapsTest, AnItemWithoutARowUnderUnmadeTotalsIsNoFigure)
             ASSERT_EQ(guard.GapsMet(), 1);
             EXPECT_EQ(StatementGapReason(*guard.LastGap(), year, column),
                       c.Absent.first() == u"401003" ? QStringLiteral("营业收入没有数据") : QStringLiteral("长期股权投资没有数据"));
+        }
+    }
+}
+
+// What a stored total holds is read from all the statement holds: an own line without a code that makes
+// up its rest is the company's figure, and leaves nothing under it missing; an item the company has no
+// row of in any year is 0 where it reports another item under the total; a line without a number beside
+// an item without a row makes it no 0; a net line derived over a missing member is no figure, and
+// pre-processing stores none of it. Every finder reads the same.
+TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) "
+                                "select id, 'New', '2024' from corp where CorpCode = ?"),
+                 {kCompany});
+    using TRows = QList<std::tuple<const char *, std::optional<double>>>;
+    const TRows income{{"401504", 700}, {"414502", 100}, {"427001", 10}, {"420100", 200}, {"430100", 210},
+                       {"401505", std::nullopt}};
+    const struct {
+        const char *Name;
+        const char *Table, *Year;
+        TRows Rows, OtherYear; // the other year: 2022
+        QList<std::pair<const char *, double>> OwnLines;
+        QStringList Absent;
+    } cases[] = {
+        {"an own line makes up 流动资产合计", "db_zich", "2023",
+         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}}, {}, {{"自编流动项目", 200}}, {}},
+        {"two own lines, one in each total", "db_zich", "2023",
+         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}, {"211001", 300}, {"210100", 500}}, {},
+         {{"自编流动项目", 200}, {"自编流动负债", 200}}, {}},
+        {"an own line that does not make it up", "db_zich", "2023",
+         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}}, TRows{{"111005", 10}}, {{"自编流动项目", 150}},
+         {"111005"}},
+        {"货币资金 without a row, held in another year", "db_zich", "2023",
+         TRows{{"113002", 400}, {"110100", 1000}}, TRows{{"111001", 500}, {"113002", 300}}, {}, {"111001"}},
+        {"营业收入 without a row beside a line without a number", "db_lir", "2024", income, TRows{{"401003", 900}}, {},
+         {"401003"}},
+        {"存货净额 over a 存货跌价准备 without a row", "db_zich", "2023",
+         TRows{{"111001", 4000}, {"115903", 3300}, {"110100", 7100}}, TRows{{"115502", 100}}, {}, {"115502", "115001"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString table = QString::fromLatin1(c.Table), year = QString::fromLatin1(c.Year), column = QStringLiteral("fd_year");
+        Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
+        Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
+        for (const auto &[y, rows] : {std::pair{year, c.Rows}, std::pair{QStringLiteral("2022"), c.OtherYear}})
+            for (const auto &[code, value] : rows)
+                InsertRow(table, kCompany, y, QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("1"),
+                          {column}, {value ? QVariant(*value) : QVariant(QMetaType::fromType<double>())});
+        for (const auto &[name, value] : c.OwnLines)
+            Tdm::ExecSQL(QStringLiteral("insert into ") + table
+                             + QStringLiteral(" (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, null, ?, '1', ?)"),
+                         {kCompany, year, QString::fromUtf8(name), value});
+        CacheGroupStatements({kCompany}, false);
+        const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, year, column, true);
+        EXPECT_EQ(found ? found->AbsentCodes : QStringList{}, c.Absent);
+        statements::TPeriodGaps alone, ahead, snapshot;
+        ahead.ReadAhead({table}, {kCompany}, {std::pair{year, column}});
+        snapshot.TakeFromSnapshot({kCompany});
+        for (statements::TPeriodGaps *gaps : {&alone, &ahead, &snapshot}) {
+            const std::optional<TStatementGap> gap = gaps->Find(table, kCompany, year, column);
+            EXPECT_EQ(gap ? gap->AbsentCodes : QStringList{}, c.Absent);
+        }
+        if (c.Absent.contains(QStringLiteral("115001"))) {
+            DeriveStatementRows(kCompany, {std::pair{year, column}}, false);
+            EXPECT_EQ(Tdm::OpenSQL(QStringLiteral("select count(*) from db_zich where fd_code = '115001'")).asInteger(0, 0), 0);
         }
     }
 }

@@ -265,11 +265,18 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     }
     met.SentenceBlanks.clear();
     met.SentenceBlankCodes.clear();
-    // A figure never stored is met alone: a total over items all given, or an item without a row.
+    // A figure never stored is met alone: a total over items all given, or an item without a row; but
+    // a line of a reconciliation never filed with every line of it, each as missing as the other.
     for (const auto &[names, codes] : {std::pair{&met.Unstored, &met.UnstoredCodes}, std::pair{&met.Absent, &met.AbsentCodes}})
         if (const qsizetype at = codes->indexOf(Code); at >= 0 && !met.TotalCodes.contains(Code)) {
-            met.Totals = {names->value(at)};
-            met.TotalCodes = {Code};
+            met.Totals.clear();
+            met.TotalCodes.clear();
+            const bool reconciliation = IsReconciliationLine(Code);
+            for (qsizetype i = 0; i < codes->size(); ++i)
+                if (i == at || (reconciliation && IsReconciliationLine(codes->at(i)))) {
+                    met.Totals << names->value(i);
+                    met.TotalCodes << codes->at(i);
+                }
             met.Unfilled.clear();
         }
     met.Unstored.clear();
@@ -715,9 +722,6 @@ const QList<std::pair<QString, QString>> &SupplementaryFigures()
         {QStringLiteral("390008"), QStringLiteral("有问题资产预计损失额")},
         {QStringLiteral("390009"), QStringLiteral("国有资本")},
         {QStringLiteral("490001"), QStringLiteral("非经常性损益项目合计")},
-        {QStringLiteral("720112"), QStringLiteral("存货的减少（减：增加）")},
-        {QStringLiteral("720113"), QStringLiteral("经营性应收项目的减少（减：增加）")},
-        {QStringLiteral("720114"), QStringLiteral("经营性应付项目的增加（减：减少）")},
     };
     return figures;
 }
@@ -728,6 +732,8 @@ const QStringList &BesideStatementCodes()
         QStringList c{QStringLiteral("600101"), QStringLiteral("600102")};
         for (const auto &[code, name] : SupplementaryFigures())
             c << code;
+        for (int n = kFirstReconciliationLine; n <= kLastReconciliationLine; ++n)
+            c << QString::number(n);
         return c;
     }();
     return codes;
@@ -754,7 +760,17 @@ bool IsBesideStatementCode(QStringView Code)
 bool IsBesideStatementCodeNumber(int Number)
 {
     return Number == 600101 || Number == 600102 || Number == 490001 || (Number >= 390001 && Number <= 390009)
-           || (Number >= 720112 && Number <= 720114);
+           || IsReconciliationLineNumber(Number);
+}
+
+bool IsReconciliationLine(QStringView Code)
+{
+    return IsReconciliationLineNumber(ItemCodeNumberOf(Code));
+}
+
+bool IsReconciliationLineNumber(int Number)
+{
+    return Number >= kFirstReconciliationLine && Number <= kLastReconciliationLine;
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)

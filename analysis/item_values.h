@@ -357,15 +357,23 @@ double SumItemValues(const QString &Table, const QString &Year, const QString &C
 
 
 // The supplementary figures entered beside the statements, none unless entered, by code, with their
-// names: 补充数据 (股票总数, 国有资本 …: a balance sheet's 3900xx and the income statement's 490001)
-// and the cash-flow statement's reconciliation of the changes of inventory, receivables and
-// payables (720112 to 720114), which an import of the statements alone leaves out.
+// names: 补充数据 (股票总数, 国有资本 …: a balance sheet's 3900xx and the income statement's 490001).
 const QList<std::pair<QString, QString>> &SupplementaryFigures();
+
+// The adjustment lines of the cash-flow statement's reconciliation of net profit to the operating
+// cash flow (its 附表: 720101 to 720116, 净利润 720100 aside). A period files them or not as one: where
+// any of them holds a figure, a line without a number or a row holds 0, as the filer means; where
+// none does, none of them is a figure (statements::AddReconciliation).
+constexpr int kFirstReconciliationLine = 720101;
+constexpr int kLastReconciliationLine = 720116;
+bool IsReconciliationLine(QStringView Code);
+// The same of a code's number (ItemCodeNumberOf).
+bool IsReconciliationLineNumber(int Number);
 
 // The item codes whose figures alone make no statement of their period: the cash balances at the
 // start and the end of a period (期初/期末现金, 600101 and 600102), which the cash-flow statement
-// carries beside its flows (a period whose flows are all absent has none), and the supplementary
-// figures.
+// carries beside its flows (a period whose flows are all absent has none), the adjustment lines of
+// its reconciliation, which explain the flows, and the supplementary figures.
 bool IsBesideStatementCode(QStringView Code);
 // The same of a code's number (ItemCodeNumberOf).
 bool IsBesideStatementCodeNumber(int Number);

@@ -73,7 +73,10 @@ std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &So
             return std::nullopt;
         return double(result.Value);
     }
-    if (Source.Snapshot) {
+    // A line of a cash-flow reconciliation holds 0 without a number where the period filed the
+    // reconciliation, and is no figure where it did not: the gap finder below tells which.
+    if (IsReconciliationLine(Row.Code)) {
+    } else if (Source.Snapshot) {
         if (!snapshotCache().Figure(TSnapshotKind::Actual, Row.Code, Company, Year, Column))
             return std::nullopt;
     } else if (!Source.Statement.isEmpty()

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -115,8 +116,17 @@ const QHash<int, QList<TReportStep>> &CashFlowSections()
           Step(BuildCashManagementTable)}},
         {8,
          {Paragraph([](TReportRun &Run) -> QString {
-             const QString freeCashFlow = ItemText(GetFreeCashFlowText, Run.Context);
-             return freeCashFlow.isEmpty() ? QStringLiteral("    *******没有现金流量附表*******") : freeCashFlow;
+             QString freeCashFlow;
+             const std::optional<TStatementGap> gap =
+                 ReadLeavingOutGaps([&Run, &freeCashFlow] { GetFreeCashFlowText(freeCashFlow, Run.Context); });
+             // The free cash flow is made of the reconciliation: a period that never filed it has
+             // the section's own words for that; any other figure missing leaves the text out.
+             const bool unfiled = gap && !gap->TotalCodes.isEmpty()
+                                  && std::all_of(gap->TotalCodes.cbegin(), gap->TotalCodes.cend(),
+                                                 [](const QString &Code) { return IsReconciliationLine(Code); });
+             if (gap && !unfiled)
+                 throw *gap;
+             return unfiled || freeCashFlow.isEmpty() ? QStringLiteral("    *******没有现金流量附表*******") : freeCashFlow;
          })}},
     };
     return sections;

@@ -200,7 +200,7 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
     Context.SetPeriodsPerYearFromWord();
 
     const double shortLoans = BalanceValue(0, "211001", Context), longLoans = BalanceValue(0, "220100", Context);
-    const double operating = CashFlowItem(Context, 0, "610100"), depreciation = CashFlowItem(Context, 0, "720103");
+    const double operating = CashFlowItem(Context, 0, "610100");
     const double debt = shortLoans + longLoans;
     if (operating == 0 || debt == 0)
         return;
@@ -209,12 +209,16 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
     // count in years.
     const TDebtRepayment repayment = DebtRepaymentOf(0, Context);
     const NarrativeSettings settings = ItemNarrativeSettings(Context);
+    // The share of depreciation, read of the reconciliation, decides a clause of its own: where it
+    // has no figure that clause is left out with its line, and the rest is said.
+    double depreciation = 0;
+    const auto share = [&](QString &, TAnalysisContext &) { depreciation = CashFlowItem(Context, 0, "720103"); };
     const auto period = [&](QString &Out, TAnalysisContext &) {
         WriteOperatingCashSufficiency(settings, Out, depreciation / operating, debt / (k * operating),
                                       repayment.Rate.value_or(0), repayment.Years.value_or(0), 0, operating, repayment.Debt);
     };
     if (Context.ComparePeriodCount <= 2) {
-        period(Text, Context);
+        Text = JoinItemTexts({share, period}, Context);
         return;
     }
     // Three years' cash against their uses is a sentence of its own, which the periods before read.
@@ -227,7 +231,7 @@ void GetCashSufficiencyText(QString &Text, TAnalysisContext &Context)
         if (uses != 0)
             WriteOperatingCashSufficiency(settings, Out, 0, 0, 0, 0, cash / uses, 1, 1);
     };
-    Text = JoinItemTexts({period, threeYears}, Context);
+    Text = JoinItemTexts({share, period, threeYears}, Context);
 }
 
 void GetLargestCashItemsText(QString &Text, TAnalysisContext &Context)

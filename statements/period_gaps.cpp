@@ -611,7 +611,7 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         if (const auto found = m_notes->Gaps.constFind(key); found != m_notes->Gaps.cend())
             return *found;
         std::optional<TStatementGap> gap = storedRowsGap(Table, Company, Year, Column, rows, known->MaybeUnstored);
-        withUnentered(gap, Table, Company, Year, Column,
+        withUnentered(gap, Table, Company, Year, Column, m_formats.value(yearKey(Table, Company, Year)),
                       [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code); });
         return *m_notes->Gaps.insert(key, gap);
     }
@@ -637,7 +637,7 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
         // The year's rows are read now: the supplementary figures are looked up in them.
         const QHash<QString, quint32> &figures = *m_figures.constFind(yearKey(table, Company, Year));
         const quint32 bit = 1u << columnAt(column);
-        withUnentered(gap, table, Company, Year, column,
+        withUnentered(gap, table, Company, Year, column, m_formats.value(yearKey(table, Company, Year)),
                       [&](const QString &Code) { return bool(figures.value(Code) & bit); });
     } else {
         // The items whose own line holds no number are no figure of a window's cell either.
@@ -656,11 +656,12 @@ std::optional<TStatementGap> TPeriodGaps::Find(const QString &Table, const QStri
 }
 
 void TPeriodGaps::withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
-                                const QString &Year, const QString &Column,
+                                const QString &Year, const QString &Column, StatementFormat Format,
                                 const std::function<bool(const QString &)> &Figure)
 {
     TStatementGap gap = Gap ? *Gap : TStatementGap{Table, Company, Year, Column, {}, {}, {}, {}};
     AddUnenteredFigures(gap, Figure);
+    AddReconciliation(gap, Format, Figure);
     if (!gap.Empty())
         Gap = gap;
 }

@@ -110,10 +110,11 @@ private:
     // six digits, or one of several rows, is looked up in the snapshot.
     static bool snapshotHolds(SnapshotYear *Rows, const QString &Company, const QString &Year, const QString &Column,
                               const QString &Code, bool RowAlone = false);
-    // Gap with the supplementary figures of the period's statement never entered (Figure: whether
-    // the period holds one of an item code); none when it has nothing missing.
+    // Gap with the supplementary figures of the period's statement never entered and the lines of
+    // a reconciliation never filed (its year in Format; Figure: whether the period holds one of an
+    // item code); none when it has nothing missing.
     static void withUnentered(std::optional<TStatementGap> &Gap, const QString &Table, const QString &Company,
-                              const QString &Year, const QString &Column,
+                              const QString &Year, const QString &Column, StatementFormat Format,
                               const std::function<bool(const QString &)> &Figure);
     // The gap of a period without a row lacking a figure: its totals never stored over items all
     // given (looked for where MaybeUnstored) and the items without a row its stored totals say are no

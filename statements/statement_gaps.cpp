@@ -316,8 +316,10 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
                 blanks.insert(code);
         }
     if (missing.isEmpty() && unstored.isEmpty() && absent.isEmpty() && blanks.isEmpty()) {
-        if (WithUnstored)
+        if (WithUnstored) {
             AddUnenteredFigures(gap, figure);
+            AddReconciliation(gap, format, figure);
+        }
         return gap.Empty() ? std::nullopt : std::optional(gap);
     }
 
@@ -353,9 +355,12 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     gap.SentenceBlankCodes = inOrder(blanks);
     for (const QString &code : std::as_const(gap.SentenceBlankCodes))
         gap.SentenceBlanks << names.value(code, code);
-    if (WithUnstored)
+    if (WithUnstored) {
         AddUnenteredFigures(gap, figure);
-    return gap;
+        AddReconciliation(gap, format, figure);
+    }
+    // A period whose only blanks were lines of its reconciliation lacks nothing.
+    return gap.Empty() ? std::nullopt : std::optional(gap);
 }
 
 void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure)
@@ -367,6 +372,35 @@ void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QStr
         if (MainStatementIndexOfCode(code) == statement && !Figure(code) && !Gap.UnstoredCodes.contains(code)) {
             Gap.UnstoredCodes << code;
             Gap.Unstored << name;
+        }
+}
+
+void AddReconciliation(TStatementGap &Gap, StatementFormat Format, const std::function<bool(const QString &)> &Figure)
+{
+    if (kindOfTable(Gap.Table) != StatementKind::CashFlow)
+        return;
+    const QList<QList<TemplateItem>> templates = FormatTemplates(Gap.Table);
+    const QList<TemplateItem> items = templates.value(Format == StatementFormat::New ? 0 : 1);
+    QList<const TemplateItem *> lines;
+    for (const TemplateItem &item : items)
+        if (IsReconciliationLine(item.code)
+            && std::none_of(lines.cbegin(), lines.cend(), [&](const TemplateItem *l) { return l->code == item.code; }))
+            lines << &item;
+    // Filed or not, a line of it without a number is no blank of its own: it holds 0, or the whole is
+    // missing.
+    for (qsizetype i = Gap.SentenceBlankCodes.size() - 1; i >= 0; --i)
+        if (IsReconciliationLine(Gap.SentenceBlankCodes[i])) {
+            Gap.SentenceBlankCodes.removeAt(i);
+            Gap.SentenceBlanks.removeAt(i);
+        }
+    // Filed by a figure of any of its lines, one the year's template does not name too.
+    for (int n = kFirstReconciliationLine; n <= kLastReconciliationLine; ++n)
+        if (Figure(QString::number(n)))
+            return;
+    for (const TemplateItem *line : std::as_const(lines))
+        if (!Gap.UnstoredCodes.contains(line->code)) {
+            Gap.UnstoredCodes << line->code;
+            Gap.Unstored << line->name;
         }
 }
 

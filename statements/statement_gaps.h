@@ -34,7 +34,8 @@ namespace statements {
 //     items has a figure is none, and one whose items are all given but was never stored reads as
 //     it did: the report neither derives nor refuses it; unless WithUnstored (a report, after
 //     pre-processing derived what it could, and every window), which lists such totals as Unstored,
-//     with the supplementary figures never entered (AddUnenteredFigures);
+//     with the supplementary figures never entered (AddUnenteredFigures) and the lines of a
+//     cash-flow reconciliation never filed (AddReconciliation);
 //   - and, always, the items without a row that its stored totals say are no 0 (Absent:
 //     AbsentItemCodes).
 // Names are those of the format's template, in the statement's order.
@@ -46,10 +47,16 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
 StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year);
 
 // The supplementary figures of the gap's statement (SupplementaryFigures: a balance sheet's 3900xx,
-// an income statement's 490001, a cash-flow statement's 720112 to 720114) that its period holds none
-// of (Figure), added to what it never stored: a read of one meets a gap of it alone, as a figure
-// never entered is none.
+// an income statement's 490001) that its period holds none of (Figure), added to what it never
+// stored: a read of one meets a gap of it alone, as a figure never entered is none.
 void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure);
+
+// The reconciliation of a cash-flow statement's period (the gap's, its year in Format): filed where
+// any of its adjustment lines (IsReconciliationLine) holds a figure there (Figure), and then a line
+// without a number or without a row holds 0, as the filer means, and is no blank of the gap; never
+// filed else, and then every line of the format's template is no figure, added to what the period
+// never stored: a read of one meets them all. Nothing for another statement.
+void AddReconciliation(TStatementGap &Gap, StatementFormat Format, const std::function<bool(const QString &)> &Figure);
 
 // The finder a guard asks: FindStatementGap.
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored = true);

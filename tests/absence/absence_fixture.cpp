@@ -152,6 +152,25 @@ void EnterCashBalances()
     }
 }
 
+// The control's cash-flow reconciliation (附表) of each year end, adding up from 净利润 to the
+// operating cash flow, with two lines of 0 (少数股东损益, 固定资产报废损失).
+void FileReconciliation()
+{
+    const QStringList lines{QStringLiteral("720101"), QStringLiteral("720103"), QStringLiteral("720108"),
+                            QStringLiteral("720109"), QStringLiteral("720110"), QStringLiteral("720112"),
+                            QStringLiteral("720113"), QStringLiteral("720114")};
+    const QMap<QString, QList<double>> years{{QStringLiteral("2010"), {0, 450, 0, 200, -100, -100, -150, 407.5}},
+                                             {QStringLiteral("2011"), {0, 500, 0, 250, -120, -150, -200, 320}},
+                                             {QStringLiteral("2012"), {0, 600, 0, 280, -150, -200, -300, 1325}}};
+    for (auto year = years.cbegin(); year != years.cend(); ++year)
+        for (const char *table : {"db_xianj", "db_xianjc"})
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                Tdm::ExecSQL(QStringLiteral("insert into %1 (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                                            "values (?, ?, ?, ?, '1', ?)")
+                                 .arg(QLatin1String(table)),
+                             {Co, year.key(), lines[i], lines[i], year.value()[i]});
+}
+
 void StoreSupplementaryIndicators()
 {
     struct Indicator {
@@ -242,6 +261,25 @@ const QList<TAbsenceKind> &AbsenceKinds()
              DeleteRow(zich, QStringLiteral("2012"), QStringLiteral("390001"));
              DeleteRow(zich, QStringLiteral("2012"), QStringLiteral("390007"));
          }},
+        // Every line of its reconciliation is no figure, and nothing built on them; the other years
+        // keep theirs.
+        {"AComparedYearThatNeverFiledItsReconciliation", "2011年现金流量附表未填", false,
+         [] {
+             for (const char *table : {"db_xianj", "db_xianjc"}) {
+                 const QString sql = QStringLiteral("from %1 where fd_comcode = ? and fd_date = '2011' and fd_code like '7201%' "
+                                                    "and fd_code <> '720100'")
+                                         .arg(QLatin1String(table));
+                 RequireChange(Count(QStringLiteral("select count(*) ") + sql, {Co}) > 0, "reconciliation");
+                 Tdm::ExecSQL(QStringLiteral("delete ") + sql, {Co});
+             }
+         }},
+        // A filed reconciliation's lines of 0 left blank hold 0, as the filer means: nothing is missing.
+        {"ZeroLinesOfAFiledReconciliationLeftBlank", "2012年现金流量附表的零行留空", false,
+         [] {
+             for (const char *table : {"db_xianj", "db_xianjc"})
+                 for (const char *code : {"720101", "720108"})
+                     BlankLine(QLatin1String(table), QStringLiteral("2012"), QLatin1String(code));
+         }},
         {"UnusedLinesStoredWithoutANumber", "不用的应收票据和应付票据存为没有数值", false,
          [] {
              for (const char *year : {"2010", "2011", "2012"})
@@ -265,6 +303,7 @@ TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function
             EnterSupplementaryFigures(QLatin1String(year), 1 + 0.05 * (QByteArray(year).toInt() - 2010));
         StoreSupplementaryIndicators();
         EnterCashBalances();
+        FileReconciliation();
         if (Gap)
             Gap();
     });

@@ -166,11 +166,16 @@ struct TReportRow {
     QList<TReportFault> Faults = {};
 };
 
+#define CASH_VS_PROFIT "变化与营业利润的变化不同步|^主要是因为应付项目"
+
 const QList<TReportRow> &ReportTable()
 {
     static const QList<TReportRow> rows{
-        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计"},
-        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", "^与上期相比"},
+        // The verdict whether operating cash flow and operating profit change alike, and its reasons,
+        // compare with 2011 wherever its profit, cash flows or reconciliation are missing.
+        {"2011年没有利润表", "2011年利润表(没有数据|数据为空)|上年同期.*没有数据|补充数据中没有2011年非经常性损益项目合计",
+         CASH_VS_PROFIT},
+        {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", "^与上期相比|" CASH_VS_PROFIT},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)"},
         {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", "^与上期相比"},
         // The verdicts over 成本费用 and the break-even point, both made with 管理费用.
@@ -194,11 +199,14 @@ const QList<TReportRow> &ReportTable()
         {"2012年资产损失未录入", "资产损失"},
         {"2012年股票总数和国有资本未录入", "股票总数|国有资本"},
         {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值"},
+        {"2011年现金流量附表未填", "2011年现金流量表的少数股东损益、.*、其他没有数据", CASH_VS_PROFIT},
+        // Nothing is missing: no line may say so.
+        {"2012年现金流量附表的零行留空", "(?!)"},
         // The verdicts over the receivable days, the ranking of the current assets' groups and the
         // earnings net of new receivables.
         {"2012年应收账款净额没有数值", "2012年资产负债表的应收账款净额没有数据|2012年华信机械有限公司应收账款没有数据",
          "资产结构(基本)?合理|营业环节占用的资金|^公司短期偿债能力"},
-        {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据"},
+        {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据", CASH_VS_PROFIT},
     };
     return rows;
 }
@@ -404,7 +412,8 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
     const QRegularExpression decides = Pattern(Row.Decides);
     bool removed = false;
     for (const TPageText &text : PageTexts(Control, Gapped)) {
-        if (!text.LineLacking)
+        // A line of the control saying what it lacks is no text: the gap may say more in its place.
+        if (!text.LineLacking || SaysMissing(text.Text))
             continue;
         removed = true;
         if (gappedText.contains(text.Text) || (Row.Decides[0] != 0 && decides.match(text.Text).hasMatch()))

@@ -137,6 +137,17 @@ const QList<TAbsenceRow> &Table()
         {"2012年股票总数和国有资本未录入",
          {{FIGURES, "(zidingy|yunsuan):(每股收益|国有资本保值增值率)", "2012年"}},
          "股票总数|国有资本"},
+        // The lines of a reconciliation as the windows name them (the new format's names) and as
+        // 数据输出 writes them (their codes).
+        {"2011年现金流量附表未填",
+         {{ANALYSES, "xianj:(资产减值准备|固定资产折旧.*|无形资产摊销|长期待摊费用摊销|处置固定资产、无形资产和其他长期资产的损失|固定资产报废损失|"
+                     "公允价值变动损失|财务费用|投资损失|递延所得税资产减少|递延所得税负债增加|存货的减少|经营性应收项目的减少|"
+                     "经营性应付项目的增加|其他)",
+           "2011年"},
+          {"数据输出", "xianj:7201(0[1-9]|1[0-6])", "2011年"}},
+         "少数股东损益.*其他没有数据"},
+        // 数据输出 writes the rows as stored: the lines left blank, blank.
+        {"2012年现金流量附表的零行留空", {{"数据输出", "xianj:72010[18]", "2012年"}}, ""},
         // Under totals their other items make up exactly, they hold 0 by the statement's own figures:
         // nothing is missing, and every window shows what it shows without them.
         {"不用的应收票据和应付票据存为没有数值", {}, ""},
@@ -304,8 +315,10 @@ public:
         for (const TAbsent &a : m_row.Absent)
             EXPECT_TRUE(used.contains(&a)) << "no figure of " << a.Windows << " / " << a.Subjects << " / " << a.Periods
                                            << " was there to take away";
-        // And a line says what is missing, where something is.
-        if (m_row.Absent.isEmpty())
+        // And a line says what is missing, where something is; 数据输出 writes the rows as stored (a
+        // blank as a blank) and says nothing.
+        if (std::all_of(m_row.Absent.cbegin(), m_row.Absent.cend(),
+                        [](const TAbsent &a) { return QByteArray(a.Windows) == "数据输出"; }))
             EXPECT_EQ(lines, 0) << "a line says that something is missing";
         else
             EXPECT_GT(lines, 0) << "no line says what is missing";

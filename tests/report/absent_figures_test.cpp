@@ -588,6 +588,49 @@ TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart
     ExpectPages(*this, cases, [] { SetNull("db_zich", "2011", "fd_year", "111001"); });
 }
 
+// A cash-flow reconciliation is filed or not as one. 2012's, filed with its lines of 0 left blank or
+// without a row, states what is built on it (净收益营运指数, the free cash flow) with those lines as 0,
+// and says nothing is missing of it; the years that never filed one (2011, 2010, and then 2012 too)
+// state none of it: N/A, a line naming every line of it for every such year, and (八) under its
+// heading in its own words.
+TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
+{
+    const auto line = [](const char *Code, const char *Name, std::optional<double> Value) {
+        Tdm::ExecSQL(QStringLiteral("insert into db_xianj (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) "
+                                    "values (?, '2012', ?, ?, '1', ?)"),
+                     {FixtureCode, QString::fromLatin1(Code), QString::fromUtf8(Name),
+                      Value ? QVariant(*Value) : QVariant(QMetaType::fromType<double>())});
+    };
+    line("720101", "少数股东损益", std::nullopt);
+    line("720103", "固定资产折旧", 300);
+    line("720109", "财务费用", 280);
+    line("720110", "投资损失（减：收益）", -150);
+    line("720112", "存货的减少（减：增加）", std::nullopt);
+    const Kind cash{"现金流量", TReportKind::CashFlow, 0};
+    for (const bool filed : {true, false}) {
+        SCOPED_TRACE(filed ? "2012 filed" : "none filed");
+        if (!filed)
+            Tdm::ExecSQL("delete from db_xianj where fd_code like '7201%' and fd_code <> '720100'");
+        const QString page = PageOf(Run(cash, "年终", "2012年", {"2011年", "2010年"}));
+        const QString free = Between(ReportPageTexts(), QStringLiteral("(八)自由现金流量分析")).mid(1).join(u'|');
+        if (filed) {
+            EXPECT_TRUE(free.contains(QStringLiteral("2012年创造的自由现金流量为"))) << free.toStdString();
+            // (280 - 150 + 2,745) / 2,745, and 300 / 4,300: the blank lines hold 0.
+            EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数1.05N/AN/A现金营运指数"))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数0.07N/AN/A债务偿还率"))) << page.toStdString();
+            EXPECT_FALSE(page.contains(QStringLiteral("没有数值"))) << page.toStdString();
+            EXPECT_FALSE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
+        } else {
+            EXPECT_EQ(free, QStringLiteral("*******没有现金流量附表*******"));
+            EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数N/AN/AN/A现金营运指数"))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数N/AN/AN/A债务偿还率"))) << page.toStdString();
+            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
+        }
+        for (const char *year : {"2011年", "2010年"})
+            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QString::fromUtf8(year)))) << year << '\n' << page.toStdString();
+    }
+}
+
 // 应收票据 and 应付票据 stored without a number (lines the company does not use) under 2012 totals all
 // given: a text of the two totals is written, and 问题诊断 opens no chapter for the line alone.
 TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)

@@ -411,8 +411,8 @@ TEST_P(AdvisoryChapterTest, FreeCashFlowWithoutItsSupplement)
     m_sections = Sections();
     const RecordedSection *free = SectionTitled("自由现金流量分析");
     ASSERT_NE(free, nullptr);
-    // Its reconciliation of inventory, receivables and payables was never entered: no figure.
-    EXPECT_EQ(free->Paragraphs, QStringList{"2012年现金流量表的存货的减少（减：增加）没有数据。"});
+    // Its reconciliation was never filed: the section says so in its own words, under its heading.
+    EXPECT_EQ(free->Paragraphs, QStringList{"    *******没有现金流量附表*******"});
     EXPECT_EQ(m_sections.size(), 8);
 }
 

@@ -187,14 +187,6 @@ protected:
     // The page, the document and the presentation of the report with the headings of its
     // template, and for the report kinds on SQLite the samples and LibreOffice.
     void Check(const AdvisoryReport &Report) { Check(Report, TemplateHeadings(Template(Report))); }
-    // The sample never entered the reconciliation of inventory, receivables and payables its free
-    // cash flow is made of: that section says nothing but what an earlier one said missing.
-    void CheckWithoutFreeCashFlow(const AdvisoryReport &Report)
-    {
-        QStringList headings = TemplateHeadings(Template(Report));
-        headings.removeIf([](const QString &H) { return H.endsWith(QStringLiteral("自由现金流量分析")); });
-        Check(Report, headings);
-    }
     void Check(const AdvisoryReport &Report, const QStringList &Headings);
 
     TNewCiXu Template(const AdvisoryReport &Report)
@@ -273,8 +265,8 @@ TEST_P(AdvisoryReportTest, Management) { Check({"管理水平", TReportKind::Man
 TEST_P(AdvisoryReportTest, FinancialCondition) { Check({"财务状况", TReportKind::FinancialCondition, 0}); }
 TEST_P(AdvisoryReportTest, OperatingResults) { Check({"经营成果", TReportKind::OperatingResults, 0}); }
 TEST_P(AdvisoryReportTest, OperatingRisk) { Check({"经营风险", TReportKind::OperatingRisk, 0}); }
-TEST_P(AdvisoryReportTest, CashFlow) { CheckWithoutFreeCashFlow({"现金流量", TReportKind::CashFlow, 0}); }
-TEST_P(AdvisoryReportTest, FreeCombination) { CheckWithoutFreeCashFlow({"任意组合", TReportKind::Free, 0}); }
+TEST_P(AdvisoryReportTest, CashFlow) { Check({"现金流量", TReportKind::CashFlow, 0}); }
+TEST_P(AdvisoryReportTest, FreeCombination) { Check({"任意组合", TReportKind::Free, 0}); }
 TEST_P(AdvisoryReportTest, FourAbilities)
 {
     RegisterFourAbilitiesReport();
@@ -293,7 +285,7 @@ TEST_P(AdvisoryReportTest, TurnoverModule) { Check({"营运能力", TReportKind:
 TEST_P(AdvisoryReportTest, GrowthModule) { Check({"发展能力", TReportKind::None, 10}); }
 TEST_P(AdvisoryReportTest, CoordinationModule) { Check({"经营协调", TReportKind::None, 11}); }
 TEST_P(AdvisoryReportTest, RiskModule) { Check({"经营风险", TReportKind::None, 12}); }
-TEST_P(AdvisoryReportTest, CashFlowModule) { CheckWithoutFreeCashFlow({"现金流量", TReportKind::None, 13}); }
+TEST_P(AdvisoryReportTest, CashFlowModule) { Check({"现金流量", TReportKind::None, 13}); }
 
 // The slides carry every table of the document, for every report kind of the panel: at the year
 // end the kinds the checks above leave out, and with cumulative months every kind.

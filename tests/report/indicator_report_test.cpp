@@ -115,11 +115,13 @@ const QStringList ModuleTables{
     "Table:现金流入流出对比表",
     "Table:现金流量净额变化表",
     "Table:现金偿债能力指标",
+    // 折旧影响系数 reads the reconciliation the sample never filed, in every year, and so does
+    // 净收益营运指数 of 现金管理效率指标: its lines are said once.
+    "P:" + ReconciliationNeverFiledLine("2012年"),
+    "P:" + ReconciliationNeverFiledLine("2011年"),
+    "P:" + ReconciliationNeverFiledLine("2010年"),
     "Table:现金盈利能力指标",
     "Table:现金管理效率指标",
-    // 现金营运指数 of 2010, whose year before has no balance sheet, reads the reconciliation the
-    // sample never entered.
-    "P:2010年现金流量表的存货的减少（减：增加）、经营性应收项目的减少（减：增加）、经营性应付项目的增加（减：减少）没有数据。",
 };
 
 TEST_P(IndicatorReportTest, ModuleTablesInOrderByContentRight)

@@ -20,6 +20,10 @@
 // The texts of the run's page body rows, tags and the "(返回)" links removed; empty without a page.
 QStringList ReportPageTexts();
 
+// The line of a period (its entry: "2012年") whose cash-flow reconciliation was never filed, in the
+// old format of the fixture company: it names every line of it.
+QString ReconciliationNeverFiledLine(const QString &Period);
+
 // The lines from the first that starts with From, up to (not including) the first after it that
 // starts with Until (to the end when empty).
 QStringList Between(const QStringList &Lines, const QString &From, const QString &Until = QString());

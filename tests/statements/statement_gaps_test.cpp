@@ -501,33 +501,63 @@ TEST_P(StatementGapsTest, CashBalancesAloneAreNoStatement)
     }
 }
 
-// The reconciliation of the changes of inventory, receivables and payables, which an import of the
-// cash flows alone leaves out, is no figure unless entered (a 0 entered is one), to every finder.
-TEST_P(StatementGapsTest, AReconciliationNeverEnteredIsNoFigure)
+// A period files its cash-flow reconciliation (附表, 720101 to 720116) or not, as one: where any of
+// its lines holds a figure (a 0 entered is one), a line without a number or without a row holds 0 and
+// nothing of it is missing; where none does, every line of the year's template is no figure, and a
+// read of any meets a gap naming them all, to every finder (a period with a row without a figure is
+// looked at by FindStatementGap, one without by the finders' own reading of the rows).
+TEST_P(StatementGapsTest, AReconciliationIsFiledOrNotAsOne)
 {
-    const auto cash = [](const char *Code, double Value) {
-        InsertRow(QStringLiteral("db_xianj"), kCompany, Year, QString::fromLatin1(Code), QString::fromLatin1(Code),
-                  QStringLiteral("1"), {QStringLiteral("fd_year")}, {Value});
+    using TRows = QList<std::pair<const char *, std::optional<double>>>;
+    const struct {
+        const char *Name;
+        TRows Rows;
+        bool Filed;
+    } cases[] = {
+        {"filed, its other lines without a number or a row", {{"720113", 0}, {"720103", std::nullopt}}, true},
+        {"filed, its other lines without a row", {{"720109", 280}}, true},
+        {"never filed, a line without a number", {{"720103", std::nullopt}}, false},
+        {"never filed", {}, false},
     };
-    cash("610100", 4300);
-    cash("720100", 3000);
-    cash("720113", 0);
-    CacheGroupStatements({kCompany}, false);
-    const std::optional<TStatementGap> gap =
-        statements::FindStatementGap(QStringLiteral("db_xianj"), kCompany, Year, QStringLiteral("fd_year"), true);
-    ASSERT_TRUE(gap);
-    for (const auto &[code, never] : {std::pair{"720112", true}, std::pair{"720113", false}, std::pair{"720114", true}})
-        EXPECT_EQ(gap->UnstoredCodes.contains(QString::fromLatin1(code)), never) << code;
-    EXPECT_TRUE(gap->Unstored.contains(QStringLiteral("存货的减少（减：增加）")));
-    statements::TPeriodGaps alone, snapshot;
-    snapshot.TakeFromSnapshot({kCompany});
-    for (statements::TPeriodGaps *finder : {&alone, &snapshot}) {
-        TStatementGapGuard guard(finder->Finder(), TStatementGapGuard::Mode::Record);
-        for (const char *code : {"610100", "720100", "720112", "720113", "720114"})
-            GuardStatementRead(QStringLiteral("db_xianj"), kCompany, Year, QStringLiteral("fd_year"), QString::fromLatin1(code));
-        EXPECT_EQ(guard.GapsMet(), 2);
-        ASSERT_TRUE(guard.LastGap());
-        EXPECT_EQ(guard.LastGap()->TotalCodes, QStringList{QStringLiteral("720114")});
+    QStringList lines, names; // the old format's, in its order
+    for (const TemplateItem &item : statements::FormatTemplates(QStringLiteral("db_xianj")).value(1))
+        if (IsReconciliationLine(item.code)) {
+            lines << item.code;
+            names << item.name;
+        }
+    ASSERT_EQ(lines.size(), 16);
+    const QString table = QStringLiteral("db_xianj"), column = QStringLiteral("fd_year");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tdm::ExecSQL(QStringLiteral("delete from db_xianj"));
+        for (const auto &[code, value] : TRows{{"610100", 4300}, {"720100", 3000}} + c.Rows)
+            InsertRow(table, kCompany, Year, QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("1"),
+                      {column}, {value ? QVariant(*value) : QVariant(QMetaType::fromType<double>())});
+        CacheGroupStatements({kCompany}, false);
+        const auto reconciliation = [](const std::optional<TStatementGap> &Gap) {
+            QStringList codes;
+            for (const QString &code : Gap ? Gap->UnstoredCodes + Gap->SentenceBlankCodes + Gap->BlankCodes : QStringList{})
+                if (IsReconciliationLine(code))
+                    codes << code;
+            return codes;
+        };
+        const QStringList missing = c.Filed ? QStringList{} : lines;
+        EXPECT_EQ(reconciliation(statements::FindStatementGap(table, kCompany, Year, column, true)), missing);
+        statements::TPeriodGaps alone, ahead, snapshot;
+        ahead.ReadAhead({table}, {kCompany}, {std::pair{Year, column}});
+        snapshot.TakeFromSnapshot({kCompany});
+        for (statements::TPeriodGaps *finder : {&alone, &ahead, &snapshot}) {
+            EXPECT_EQ(reconciliation(finder->Find(table, kCompany, Year, column)), missing);
+            TStatementGapGuard guard(finder->Finder(), TStatementGapGuard::Mode::Record);
+            for (const char *code : {"720100", "720103", "720112", "720116"})
+                GuardStatementRead(table, kCompany, Year, column, QString::fromLatin1(code));
+            EXPECT_EQ(guard.GapsMet(), c.Filed ? 0 : 3);
+            if (!c.Filed) {
+                ASSERT_TRUE(guard.LastGap());
+                EXPECT_EQ(guard.LastGap()->TotalCodes, lines);
+                EXPECT_EQ(guard.LastGap()->Totals, names);
+            }
+        }
     }
 }
 

@@ -47,6 +47,9 @@ struct FollowedTotal {
     int column = 0;
     std::optional<double> before;
     std::optional<double> after;
+    // Moved from the stored figure by the change of its items (beside lines no item takes), not made
+    // up of them.
+    bool carried = false;
 };
 
 // Whether the writer gave the figure of an item code in a period column (position in
@@ -111,7 +114,11 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                                  const SheetReading &sheet);
 
 // The totals among followed that were given a figure, by name, each once, in the order they were
-// first written: what a writer tells the user the system made.
-QStringList FollowedTotalNames(const QList<FollowedTotal> &followed);
+// first written: what a writer tells the user the system made of their items; with carried, those it
+// moved by the change of their items instead.
+QStringList FollowedTotalNames(const QList<FollowedTotal> &followed, bool carried = false);
+
+// What a writer's closing message says before the totals it carried (FollowedTotalNames with carried).
+QString CarriedTotalsHeading();
 
 } // namespace statements

@@ -193,9 +193,12 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         }
         QHash<QString, QString> out;
         QStringList left;
+        QSet<QString> named; // a sheet may hold thousands of such lines
         for (int l = 0; l < after.size(); ++l)
-            if (!accounted.contains(l) && !left.contains(after[l].Name))
+            if (!accounted.contains(l) && !named.contains(after[l].Name)) {
+                named.insert(after[l].Name);
                 left << after[l].Name;
+            }
         if (left.isEmpty())
             return out;
         while (!queue.isEmpty())

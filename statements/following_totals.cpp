@@ -241,8 +241,13 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                 continue;
             CarriedColumn carried;
             carried.before = [&](const QString &code) {
-                const auto row = before.byCode.constFind(code);
-                return row == before.byCode.cend() ? ColumnFigure{} : ColumnFigure{true, row->value(column)};
+                if (const auto row = before.byCode.constFind(code); row != before.byCode.cend())
+                    return ColumnFigure{true, row->value(column)};
+                // A total held in an auxiliary row of the import's matching that stands for it (the
+                // writer writes no such row itself) carries what it holds.
+                if (const CodedRow *stand = totals.contains(code) ? totalRow(code) : nullptr; stand && stand->auxiliary)
+                    return ColumnFigure{true, amountOfCell(stand->cells[c])};
+                return ColumnFigure{};
             };
             carried.after = [&](const QString &code) {
                 return own.contains(code) ? ColumnFigure{true, amountOfCell(figureNow(code, c))} : ColumnFigure{};

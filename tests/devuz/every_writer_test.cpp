@@ -918,8 +918,8 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
 // A company's own line 自编流动项目 32 inside the given 流动资产合计 1,532 lies in it and in 资产总计 over it
 // alone. A first import computes every total the sheet leaves empty, each of its items (非流动资产合计
 // 2,400, 流动负债合计 1,305, 非流动负债合计 750, 负债合计 2,055 …), and says so. A later change of the line
-// (32 → 57) with 货币资金 10 more moves 流动资产合计 and 资产总计 by the whole 35, says they were moved, and
-// keeps every other total as it was: none holds the line.
+// (32 → 57) with 货币资金 10 more moves 流动资产合计 and 资产总计 by the whole 35, the liabilities by 短期借款's
+// 35, says they were moved, and keeps every other total as it was: none holds the line.
 TEST_P(EveryWriterTest, AnOwnLineLiesInTheTotalsHoldingItAlone)
 {
     using every_writer::SaveBalanceSheet;
@@ -928,7 +928,7 @@ TEST_P(EveryWriterTest, AnOwnLineLiesInTheTotalsHoldingItAlone)
                                  {"长期借款", 750}, {"实收资本（或股本）", 1877},
                                  {"负债和所有者权益（或股东权益）总计", 3932}};
     const QList<SheetLine> changed{{"货币资金", 1110}, {"应收账款", 400}, {"自编流动项目", 57}, {"固定资产", 2400},
-                                   {"短期借款", 700}, {"应付账款", 605}, {"长期借款", 750}, {"实收资本（或股本）", 1877}};
+                                   {"短期借款", 735}, {"应付账款", 605}, {"长期借款", 750}, {"实收资本（或股本）", 1877}};
     // What an import told: the company, the totals made of their items, those moved by a change, and
     // the other lines of its box.
     struct Told {
@@ -1013,10 +1013,11 @@ TEST_P(EveryWriterTest, AnOwnLineLiesInTheTotalsHoldingItAlone)
         {
             SCOPED_TRACE("the own line changed");
             const Told told = import(changed);
-            expectTotals(told.company, {{"110100", 1567}, {"120100", 2400}, {"100100", 3967}, {"210100", 1305}, {"220100", 750},
-                          {"200100", 2055}, {"320100", 1877}, {"330100", 3932}});
+            expectTotals(told.company, {{"110100", 1567}, {"120100", 2400}, {"100100", 3967}, {"210100", 1340}, {"220100", 750},
+                          {"200100", 2090}, {"320100", 1877}, {"330100", 3967}});
             EXPECT_TRUE(told.computed.isEmpty()) << told.computed.join(u',').toStdString();
-            EXPECT_EQ(sorted(told.carried), names({"流动资产合计", "资产总计"}));
+            EXPECT_EQ(sorted(told.carried), names({"流动资产合计", "资产总计", "流动负债合计", "负债合计",
+                                                   "负债和所有者权益（或股东权益）总计"}));
             EXPECT_EQ(told.rest, QString());
         }
     }

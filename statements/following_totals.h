@@ -94,7 +94,10 @@ struct FollowOutcome {
 // its totals below are made up soundly. A total that is not stays without a figure, and is told among
 // the uncomputed; a figure it holds stays only while it is still what its items make up (it read
 // nothing the write changed), else it goes: a stored total never contradicts its items. In a period
-// where the year holds lines no item takes, the totals follow by CarryTotals instead.
+// where the year holds lines no item takes, the totals follow by CarryTotals instead (moved from what
+// they held, read by ReadTotalHoldings); in one the year held nothing in before, a total is made up of
+// its items unless it may hold a line that no total the writer gave holds (ReadTotalHoldings of the
+// year as written).
 FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                            const YearFigures &before, const SheetReading &sheet);
 

@@ -547,6 +547,7 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
     // Where the lines changed, what each total held before: the one reading every writer and the gap
     // finders take, read at the first total not given.
     std::optional<TTotalHoldings> holdings;
+    QList<TOwnLine> linesAfter;
     const auto holdingOf = [&](const QString &code) -> const TTotalHolding * {
         if (!column.linesChanged)
             return nullptr;
@@ -556,8 +557,10 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
                 const ColumnFigure f = column.before(code);
                 return TItemCell{f.row, f.figure};
             };
-            cells.OwnLines = [&] { return column.linesBefore; };
+            cells.OwnLines = column.linesBefore;
             holdings = ReadTotalHoldings(rules.kind(), rules.format(), cells);
+            if (column.linesAfter)
+                linesAfter = column.linesAfter();
         }
         return holdings->Of(code);
     };
@@ -630,7 +633,7 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
             // nothing explained may hold any of them, and its change is not known.
             if (const TTotalHolding *h = holdingOf(code); h && refused.isEmpty()) {
                 const std::optional<Amount> lines = h->Holds == TTotalHolding::How::OwnLines
-                                                        ? linesChange(h->Lines, holdings->Lines, column.linesAfter)
+                                                        ? linesChange(h->Lines, holdings->Lines, linesAfter)
                                                         : h->Holds == TTotalHolding::How::MadeUp ? std::optional(Amount())
                                                                                                  : std::nullopt;
                 if (!lines) {
@@ -676,10 +679,8 @@ void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At)
 {
     Column.lines = Lines.namesIn(At);
     Column.linesChanged = Lines.changedIn(At);
-    if (Column.linesChanged) {
-        Column.linesBefore = LinesBeside::ownLinesIn(Lines.before, At);
-        Column.linesAfter = LinesBeside::ownLinesIn(Lines.after, At);
-    }
+    Column.linesBefore = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.before, At); };
+    Column.linesAfter = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.after, At); };
 }
 
 QString DifferentLinesReason()

@@ -190,9 +190,10 @@ struct CarriedColumn {
     bool linesChanged = false; // they hold other figures than before
     bool budget = false;       // an item without a row has no budget
     // Those lines with a figure in the column before the change and after it, in order: where they
-    // changed, what each total held before (ReadTotalHoldings) says which totals they move.
-    QList<TOwnLine> linesBefore;
-    QList<TOwnLine> linesAfter;
+    // changed, what each total held before (ReadTotalHoldings) says which totals they move. Asked only
+    // where a total not given is; none when empty.
+    std::function<QList<TOwnLine>()> linesBefore;
+    std::function<QList<TOwnLine>()> linesAfter;
 };
 
 // A total not given beside the lines: its figure, or none and why.
@@ -217,7 +218,7 @@ struct CarriedTotal {
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column);
 
 // The lines no item takes of column At (position in periodColumns()) before a writer's change and after
-// it, into Column.
+// it, into Column; Lines outlives it.
 void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At);
 
 // "表中“自编项目”没有对应的项目": why a total that may hold such lines gets no figure; a sheet of many

@@ -324,8 +324,8 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
         };
         column.lines = {QStringLiteral("自编流动项目")};
         column.linesChanged = c.linesChanged;
-        column.linesBefore = c.linesBefore;
-        column.linesAfter = c.linesAfter;
+        column.linesBefore = [&c] { return c.linesBefore; };
+        column.linesAfter = [&c] { return c.linesAfter; };
         QStringList carried;
         for (const CarriedTotal &t : CarryTotals(rules, column))
             carried << (t.figure ? QString(t.code + u'=' + formatAmount(*t.figure, MoneyUnit::WanYuan))

@@ -142,6 +142,14 @@ TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows, const Q
 // the year lacks, and those rows give way. Taken out of Rows, into Missing.
 void supersedeSplitItems(appserver::Database &Db, const TImportRun &Run, QList<TYearRow> &Rows, TMissing &Missing)
 {
+    // Counted first: a year of many rows of its own holds no list per name.
+    QHash<QString, int> counts;
+    counts.reserve(Rows.size());
+    for (const TYearRow &row : std::as_const(Rows))
+        if (!isSupplementary(row) && row.Code.isEmpty() && row.Flag.trimmed() != u"A")
+            ++counts[row.Name];
+    if (std::none_of(counts.cbegin(), counts.cend(), [](int Count) { return Count > 1; }))
+        return;
     const QHash<QString, int> sheet = sheetNameCounts(Run);
     QHash<QString, QList<qint64>> uncoded;
     QSet<QString> named; // the names of coded rows
@@ -150,7 +158,8 @@ void supersedeSplitItems(appserver::Database &Db, const TImportRun &Run, QList<T
         if (isSupplementary(row))
             continue;
         if (row.Code.isEmpty() && row.Flag.trimmed() != u"A") {
-            uncoded[row.Name] << row.Id;
+            if (counts.value(row.Name) > 1)
+                uncoded[row.Name] << row.Id;
         } else {
             named.insert(row.Name);
             codes.insert(row.Code);

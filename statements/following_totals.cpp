@@ -243,9 +243,9 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             carried.before = [&](const QString &code) {
                 if (const auto row = before.byCode.constFind(code); row != before.byCode.cend())
                     return ColumnFigure{true, row->value(column)};
-                // A total held in an auxiliary row of the import's matching that stands for it (the
-                // writer writes no such row itself) carries what it holds.
-                if (const CodedRow *stand = totals.contains(code) ? totalRow(code) : nullptr; stand && stand->auxiliary)
+                // A total held only in an auxiliary row (of the import's matching, or derived) carries
+                // what that row holds.
+                if (const CodedRow *stand = totals.contains(code) && !own.contains(code) ? auxiliary.value(code) : nullptr)
                     return ColumnFigure{true, amountOfCell(stand->cells[c])};
                 return ColumnFigure{};
             };

@@ -270,6 +270,9 @@ ImportRefused changedMeanwhile(const TImportTarget &Target);
 struct TMissing {
     QList<int> gridRows;
     bool interest = false;
+    // The year's rows of an item whose lines gave different figures, kept without its code, that the
+    // sheet now gives as one line: they give way to it, written under its item (among gridRows).
+    QList<qint64> superseded;
     qsizetype count() const { return gridRows.size() + (interest ? 1 : 0); }
     bool isEmpty() const { return count() == 0; }
     friend bool operator==(const TMissing &, const TMissing &) = default;

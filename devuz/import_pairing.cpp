@@ -421,6 +421,7 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
     write->wrote(Target.Table, Target.Year);
     TImportTarget written = Target;
     written.Notes.ComputedTotals = settleNamingMade(*write, Target, followed);
+    written.Notes.CarriedTotals = statements::FollowedTotalNames(followed, true);
     written.Notes.UncomputedTotals = uncomputedNotes(outcome.uncomputed);
     written.Notes.ClearedTotals = uncomputedNotes(outcome.uncomputed, true);
     recordFollowed(written.FollowedTotals, followedFigures(followed), rowsBefore, Target.ImportedRows);

@@ -136,6 +136,62 @@ TMissing missingRows(const TImportRun &Run, const QList<TYearRow> &Rows, const Q
     return out;
 }
 
+// The year's rows of one name, all without a code, that stand for an item whose lines gave different
+// figures, where the sheet now gives the name as a line of that item (the year holds no row of it, and
+// the sheet's lines of it agree) in another number: the sheet's line goes in under the item, as a row
+// the year lacks, and those rows give way. Taken out of Rows, into Missing.
+void supersedeSplitItems(appserver::Database &Db, const TImportRun &Run, QList<TYearRow> &Rows, TMissing &Missing)
+{
+    // Counted first: a year of many rows of its own holds no list per name.
+    QHash<QString, int> counts;
+    counts.reserve(Rows.size());
+    for (const TYearRow &row : std::as_const(Rows))
+        if (!isSupplementary(row) && row.Code.isEmpty() && row.Flag.trimmed() != u"A")
+            ++counts[row.Name];
+    if (std::none_of(counts.cbegin(), counts.cend(), [](int Count) { return Count > 1; }))
+        return;
+    const QHash<QString, int> sheet = sheetNameCounts(Run);
+    QHash<QString, QList<qint64>> uncoded;
+    QSet<QString> named; // the names of coded rows
+    QSet<QString> codes;
+    for (const TYearRow &row : std::as_const(Rows)) {
+        if (isSupplementary(row))
+            continue;
+        if (row.Code.isEmpty() && row.Flag.trimmed() != u"A") {
+            if (counts.value(row.Name) > 1)
+                uncoded[row.Name] << row.Id;
+        } else {
+            named.insert(row.Name);
+            codes.insert(row.Code);
+        }
+    }
+    QList<int> gridRows;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        const QString &name = Run.names[r];
+        const auto rows = uncoded.constFind(name);
+        if (rows != uncoded.cend() && rows->size() > 1 && rows->size() != sheet.value(name) && !named.contains(name)
+            && !Run.conflicting.contains(name))
+            gridRows << int(r);
+    }
+    if (gridRows.isEmpty())
+        return;
+    const TMatchPass pass = matchRun(Db, Run, templateItems(Db, Run.target.Template));
+    const QStringList coded = passCodes(Run.names, gridRows, pass, codes + conflictingItems(Run.conflicting));
+    QSet<qint64> gone;
+    for (qsizetype i = 0; i < gridRows.size(); ++i) {
+        if (coded[i].isEmpty())
+            continue;
+        Missing.gridRows << gridRows[i];
+        for (const qint64 id : uncoded.value(Run.names[gridRows[i]]))
+            if (!gone.contains(id)) {
+                gone.insert(id);
+                Missing.superseded << id;
+            }
+    }
+    std::sort(Missing.gridRows.begin(), Missing.gridRows.end());
+    Rows.removeIf([&gone](const TYearRow &Row) { return gone.contains(Row.Id); });
+}
+
 // Rows as the repeat finds them once it has written Missing, those with ids from -1 down.
 void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing &Missing)
 {
@@ -309,6 +365,7 @@ TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const T
     const TByItem items = byItem(Rows, Run, plan.itemLines);
     plan.unsurePairs = unsureLeft(Db, Run, Rows, items, unsure);
     plan.missing = missingRows(Run, Rows, items.own);
+    supersedeSplitItems(Db, Run, Rows, plan.missing);
     appendMissing(Run, Rows, plan.missing);
     plan.takeBackSellingExpense = sellingExpenseStep(Run.target) && formatTag(Db, Run.target).value_or(QString()) == u"New";
     TRepeatFigures figures = planRepeat(Rows, Run, plan.itemLines, plan.takeBackSellingExpense);
@@ -511,6 +568,7 @@ struct TRepeatWritten {
     TYearChange change;
     QList<TYearRow> rowsAfter;
     QStringList made; // the figures the system made, by name
+    QStringList carried; // the totals it moved by the change of their items
     QStringList uncomputed; // the totals it left, with why
     QStringList cleared;    // those of them whose stored figure went
 };
@@ -533,6 +591,8 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     if (!Plan.missing.isEmpty()) {
         // The year lacks rows of the sheet (a 撤消 kept only what another program had changed): the
         // figures are planned again on the rows as written.
+        for (const qint64 id : Plan.missing.superseded)
+            db.execute(QStringLiteral("delete from ") + target.Table + QStringLiteral(" where id = ?"), {id});
         writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
         rows = yearRows(db, target);
         changes = planRepeat(rows, Run, Plan.itemLines, Plan.takeBackSellingExpense).changes;
@@ -545,6 +605,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
                      sheetRowsByName(Run, surePairs(Run, State.pairs), Run.firstRow(), readByItem(rows, Run, Plan.itemLines)),
                      interestGiven(Run));
     out.made = settleNamingMade(Write, target, followed.followed);
+    out.carried = statements::FollowedTotalNames(followed.followed, true);
     out.uncomputed = uncomputedNotes(followed.uncomputed);
     out.cleared = uncomputedNotes(followed.uncomputed, true);
     out.rowsAfter = yearRows(db, target);
@@ -735,6 +796,7 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     // to a user who may see it, as 写数据 tells its totals.
     if (Run.job.ShowStored) {
         target.Notes.ComputedTotals = written.made;
+        target.Notes.CarriedTotals = written.carried;
         target.Notes.UncomputedTotals = written.uncomputed;
         target.Notes.ClearedTotals = written.cleared;
         target.Notes.UnpairedRows = Plan.unpaired;

@@ -567,6 +567,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
         text += QStringLiteral("\n以下项目在表中有多行而数值不同，没有导入：") + listed(Notes.DifferentLines) + u'。';
     if (!Notes.ComputedTotals.isEmpty())
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
+    if (!Notes.CarriedTotals.isEmpty())
+        text += u'\n' + statements::CarriedTotalsHeading() + listed(Notes.CarriedTotals) + u'。';
     if (!Notes.UncomputedTotals.isEmpty())
         text += QStringLiteral("\n以下合计数没有计算：") + listed(Notes.UncomputedTotals) + u'。';
     if (!Notes.ClearedTotals.isEmpty())

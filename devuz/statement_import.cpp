@@ -237,8 +237,10 @@ TImportResult firstImport(statements::StatementWrite &Write, const TImportRun &R
     }
     Write.wrote(target.Table, target.Year);
     const QStringList made = settleNamingMade(Write, target, followed);
-    if (!matching)
+    if (!matching) {
         target.Notes.ComputedTotals = made;
+        target.Notes.CarriedTotals = statements::FollowedTotalNames(followed, true);
+    }
     // A first import writes no period but the ticked ones: the others are read as empty, and a
     // figure another program puts there later shows as a change all the same.
     const QList<TYearRow> rowsAfter = yearRows(db, target, Run.positions);

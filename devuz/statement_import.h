@@ -134,6 +134,7 @@ struct TImportNotes {
     QStringList UnpairedRows;      // "重复项（表中3行，该年2行）"
     QStringList RefusedPairs;      // "其他非流动资产（其他，第2行）"
     QStringList DifferentLines;    // "管理费用（表中第5行、第12行）": an item whose rows differ, not imported
+    QStringList CarriedTotals;     // "营业利润": moved by the change of its items from the figure stored
 };
 // Success ("数据成功导入！！", "数据导入完全成功！！") followed by what Notes names; an import that left rows
 // of the sheet out (DifferentLines, UnpairedRows, RefusedPairs) opens instead with what went in:

@@ -767,6 +767,7 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
                 uncomputed << total;
     }
     note.computed = FollowedTotalNames(followed);
+    note.carried = FollowedTotalNames(followed, true);
     QList<UncomputedTotal> cleared;
     for (const UncomputedTotal &total : std::as_const(uncomputed))
         if (total.cleared)
@@ -863,6 +864,7 @@ QString ImportNotesText(const QList<ImportNote> &notes)
     return section(QStringLiteral("以下各行没有数值，没有导入："), &ImportNote::withoutNumber)
            + section(QStringLiteral("以下各行是同一项目而数值不同，都没有导入："), &ImportNote::sameItem)
            + section(QStringLiteral("以下合计数表中没有给出，由各项自动计算："), &ImportNote::computed)
+           + section(CarriedTotalsHeading(), &ImportNote::carried)
            + section(QStringLiteral("以下合计数没有计算："), &ImportNote::uncomputed)
            + section(QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除："), &ImportNote::cleared);
 }
@@ -991,11 +993,14 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     FollowImportTotals(*write, before, period.year, read, note);
     if (!m_sink.showStored) {
         note.computed.clear();
+        note.carried.clear();
         note.uncomputed.clear();
         note.cleared.clear();
     }
     if (!note.computed.isEmpty())
         say(path + QStringLiteral("：以下合计数表中没有给出，由各项自动计算：") + note.computed.join(QStringLiteral("、")));
+    if (!note.carried.isEmpty())
+        say(path + QStringLiteral("：") + CarriedTotalsHeading() + note.carried.join(QStringLiteral("、")));
     if (!note.uncomputed.isEmpty())
         say(path + QStringLiteral("：以下合计数没有计算：") + note.uncomputed.join(QStringLiteral("、")));
     if (!note.cleared.isEmpty())

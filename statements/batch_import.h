@@ -85,6 +85,7 @@ struct ImportNote {
     QStringList withoutNumber; // lines read without a number: nothing written for them
     QStringList sameItem;      // lines of one item with different figures: none of them written
     QStringList computed;      // totals the workbook leaves out, computed from their items
+    QStringList carried;       // totals it leaves out, moved by the change of their items from the figure stored
     QStringList uncomputed;    // totals left out and not computed, for their sources are not complete
     QStringList cleared;       // the same of totals whose stored figure went, for their items changed
 };

@@ -502,8 +502,7 @@ QList<TotalFix> totalFixes(const StatementYear &s, const TotalRuleSet &rules, co
                 return cell(s.after, code) && (s.kept.contains({code, c}) || fromRunning(code));
             };
             carried.name = [&](const QString &code) { return s.names.value(code, code); };
-            carried.lines = beside;
-            carried.linesChanged = lines.changedIn(c);
+            SetLinesBeside(carried, lines, c);
             for (const CarriedTotal &t : CarryTotals(rules, carried))
                 if (cell(s.after, t.code) && t.figure != cell(s.after, t.code))
                     out << TotalFix{t.code, c, t.figure};

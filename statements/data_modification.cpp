@@ -326,8 +326,7 @@ FollowingTotals followingTotals(const StatementTotals &totals, const Modificatio
             carried.after = [&](const QString &code) { return code != key.itemCode ? held(code) : ColumnFigure{true, typed[c]}; };
             carried.given = [&](const QString &code) { return code == key.itemCode; };
             carried.name = [&names](const QString &code) { return names.value(code, code); };
-            carried.lines = beside;
-            carried.linesChanged = lines.changedIn(c);
+            SetLinesBeside(carried, lines, c);
             carried.budget = isBudgetTable(table);
             QHash<QString, std::optional<Amount>> values;
             for (const CarriedTotal &t : CarryTotals(*totals.rules, carried)) {

@@ -158,6 +158,61 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             named->cleared = named->cleared || goes;
     };
 
+    // The figures moved from a stored one by a change, not made up of their items.
+    QSet<QPair<QString, int>> carriedFigures;
+    // A column the year held nothing in before: no stored figure, no line.
+    const auto firstWritten = [&](int c) {
+        const QString column = periodColumns().at(c).toLower();
+        for (const auto &figures : before.byCode)
+            if (figures.value(column))
+                return false;
+        return LinesBeside::ownLinesIn(lines.before, c).isEmpty();
+    };
+    // The totals of column c that may hold a line no item takes which no total the sheet gives (with
+    // its figure) holds, by ReadTotalHoldings over the year as written: each not given and under no
+    // given total the reading explains. None where the given totals account for every line.
+    const auto totalsHoldingLines = [&](int c) {
+        TPeriodCells cells;
+        cells.Cell = [&](const QString &code) {
+            // A total the sheet leaves empty is made up of its items.
+            if (totals.contains(code) && !given(code, c))
+                return TItemCell{};
+            return TItemCell{own.contains(code), amountOfCell(figureNow(code, c))};
+        };
+        const QList<TOwnLine> after = LinesBeside::ownLinesIn(lines.after, c);
+        cells.OwnLines = [&after] { return after; };
+        const TTotalHoldings holdings = ReadTotalHoldings(statement->kind, format, cells);
+        QSet<int> accounted;
+        QSet<QString> explained; // the totals given that the reading explains, and those under them
+        QStringList queue;
+        for (const TTotalHolding &t : holdings.Totals) {
+            for (const int l : t.Lines)
+                accounted.insert(l);
+            if (t.Holds != TTotalHolding::How::Unexplained)
+                queue << t.Total;
+        }
+        QHash<QString, QString> out;
+        QStringList left;
+        QSet<QString> named; // a sheet may hold thousands of such lines
+        for (int l = 0; l < after.size(); ++l)
+            if (!accounted.contains(l) && !named.contains(after[l].Name)) {
+                named.insert(after[l].Name);
+                left << after[l].Name;
+            }
+        if (left.isEmpty())
+            return out;
+        while (!queue.isEmpty())
+            if (const QString code = queue.takeLast(); !explained.contains(code)) {
+                explained.insert(code);
+                queue += members.value(code);
+            }
+        const QString reason = LinesNoItemTakesReason(left);
+        for (const QString &code : totals)
+            if (!given(code, c) && !explained.contains(code))
+                out.insert(code, reason);
+        return out;
+    };
+
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
         ColumnTotals figures(given, c);
@@ -172,16 +227,27 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             if (now != before.byCode.value(item.code).value(column))
                 (totals.contains(item.code) ? changedTotals : changedItems) << item.code;
         }
-        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty()) {
-            // Which total the lines no item takes count in is not known: the totals move by the
-            // change of their items.
+        // Totals that may hold a line no item takes that no total the sheet gives accounts for, with why.
+        QHash<QString, QString> holdingLines;
+        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty() && firstWritten(c)) {
+            // Nothing stored to carry: the lines lie in the totals the sheet gives that hold them (and
+            // those over them); a total holding none is made up of its items.
+            if (std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
+                holdingLines = totalsHoldingLines(c);
+        } else if (!beside.isEmpty()) {
+            // The totals move by the change of their items, and of the lines they held.
             const bool linesChanged = lines.changedIn(c);
             if (changedItems.isEmpty() && changedTotals.isEmpty() && !linesChanged)
                 continue;
             CarriedColumn carried;
             carried.before = [&](const QString &code) {
-                const auto row = before.byCode.constFind(code);
-                return row == before.byCode.cend() ? ColumnFigure{} : ColumnFigure{true, row->value(column)};
+                if (const auto row = before.byCode.constFind(code); row != before.byCode.cend())
+                    return ColumnFigure{true, row->value(column)};
+                // A total held only in an auxiliary row (of the import's matching, or derived) carries
+                // what that row holds.
+                if (const CodedRow *stand = totals.contains(code) && !own.contains(code) ? auxiliary.value(code) : nullptr)
+                    return ColumnFigure{true, amountOfCell(stand->cells[c])};
+                return ColumnFigure{};
             };
             carried.after = [&](const QString &code) {
                 return own.contains(code) ? ColumnFigure{true, amountOfCell(figureNow(code, c))} : ColumnFigure{};
@@ -189,8 +255,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             carried.given = [&](const QString &code) { return given(code, c); };
             carried.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
             carried.name = [&names](const QString &code) { return names.value(code, code); };
-            carried.lines = beside;
-            carried.linesChanged = linesChanged;
+            SetLinesBeside(carried, lines, c);
             carried.budget = budget;
             QHash<QString, CarriedTotal> carriedTotals;
             for (const CarriedTotal &t : CarryTotals(*rules, carried))
@@ -205,6 +270,7 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                     leaveWithout(item, c, true, t->reason, gone);
                 } else if (const CodedRow *row = totalRow(item.code); row && amountOfCell(row->cells[c]) != t->figure) {
                     writes[item.code][c] = *t->figure;
+                    carriedFigures.insert({item.code, c});
                 }
             }
             continue;
@@ -224,7 +290,11 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             // without one, as 写数据 and 数据修改 read it.
             return own.contains(code) ? QStringLiteral("没有数值") : QString();
         };
-        sources.refused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
+        sources.refused = [&](const QString &code) {
+            if (const auto lines = holdingLines.constFind(code); lines != holdingLines.cend())
+                return *lines;
+            return sheet.refused ? sheet.refused(code, c) : QString();
+        };
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
         const TotalsWithoutFigure without = TotalsWithoutFigureOf(*rules, sources);
@@ -290,7 +360,8 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         for (const auto &[c, value] : cells)
             outcome.followed << FollowedTotal{row ? row->id : 0, code, names.value(code), c,
                                               row ? row->cells[c] : std::nullopt,
-                                              value ? std::optional(value->toWanYuan()) : std::nullopt};
+                                              value ? std::optional(value->toWanYuan()) : std::nullopt,
+                                              carriedFigures.contains({code, c})};
     }
     return outcome;
 }
@@ -358,13 +429,18 @@ QString UncomputedTotalsNote(const QList<UncomputedTotal> &uncomputed)
     return text;
 }
 
-QStringList FollowedTotalNames(const QList<FollowedTotal> &followed)
+QStringList FollowedTotalNames(const QList<FollowedTotal> &followed, bool carried)
 {
     QStringList names;
     for (const FollowedTotal &t : followed)
-        if (t.after && !names.contains(t.name.trimmed()))
+        if (t.after && t.carried == carried && !names.contains(t.name.trimmed()))
             names << t.name.trimmed();
     return names;
+}
+
+QString CarriedTotalsHeading()
+{
+    return QStringLiteral("以下合计数表中没有给出，已按其项目的变动调整：");
 }
 
 } // namespace statements

@@ -47,6 +47,9 @@ struct FollowedTotal {
     int column = 0;
     std::optional<double> before;
     std::optional<double> after;
+    // Moved from the stored figure by the change of its items (beside lines no item takes), not made
+    // up of them.
+    bool carried = false;
 };
 
 // Whether the writer gave the figure of an item code in a period column (position in
@@ -91,7 +94,10 @@ struct FollowOutcome {
 // its totals below are made up soundly. A total that is not stays without a figure, and is told among
 // the uncomputed; a figure it holds stays only while it is still what its items make up (it read
 // nothing the write changed), else it goes: a stored total never contradicts its items. In a period
-// where the year holds lines no item takes, the totals follow by CarryTotals instead.
+// where the year holds lines no item takes, the totals follow by CarryTotals instead (moved from what
+// they held, read by ReadTotalHoldings); in one the year held nothing in before, a total is made up of
+// its items unless it may hold a line that no total the writer gave holds (ReadTotalHoldings of the
+// year as written).
 FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QString &year,
                            const YearFigures &before, const SheetReading &sheet);
 
@@ -111,7 +117,11 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                                  const SheetReading &sheet);
 
 // The totals among followed that were given a figure, by name, each once, in the order they were
-// first written: what a writer tells the user the system made.
-QStringList FollowedTotalNames(const QList<FollowedTotal> &followed);
+// first written: what a writer tells the user the system made of their items; with carried, those it
+// moved by the change of their items instead.
+QStringList FollowedTotalNames(const QList<FollowedTotal> &followed, bool carried = false);
+
+// What a writer's closing message says before the totals it carried (FollowedTotalNames with carried).
+QString CarriedTotalsHeading();
 
 } // namespace statements

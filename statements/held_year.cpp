@@ -144,6 +144,15 @@ bool LinesBeside::changedIn(int column) const
     return figuresIn(before, column) != figuresIn(after, column);
 }
 
+QList<TOwnLine> LinesBeside::ownLinesIn(const UncodedRows &lines, int column)
+{
+    QList<TOwnLine> out;
+    for (const UncodedRow &line : lines)
+        if (line.cells[column])
+            out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[column])};
+    return out;
+}
+
 void SettleHeldYear(HeldYear &rows, const QString &table, const QString &year)
 {
     // One row per item code: the own row takes what its twins hold, the first of them by id first.

@@ -5,6 +5,7 @@
 // them) without trying the write and rolling it back.
 
 #include "statement_tables.h"
+#include "total_holdings.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,8 @@ struct LinesBeside {
     QStringList namesIn(int column) const;
     // Whether their figures in the column are others than before.
     bool changedIn(int column) const;
+    // Those of the list (before or after) with a figure in the column, in order.
+    static QList<TOwnLine> ownLinesIn(const UncodedRows &lines, int column);
 };
 
 // LinesNoItemTakes of the rows before a writer's change and after it, the template read once.

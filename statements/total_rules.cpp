@@ -500,8 +500,31 @@ struct MemberChange {
     Unknown why;
 };
 
-// "表中“自编项目”没有对应的项目": why a total gets no figure beside such lines; a sheet of many such
-// lines names the first few.
+// The change of the own lines a total held (places in Before), each matched by name and order with
+// the line after; none where one has no match.
+std::optional<Amount> linesChange(const QList<int> &Held, const QList<TOwnLine> &Before, const QList<TOwnLine> &After)
+{
+    Amount change;
+    for (const int l : Held) {
+        const QString &name = Before[l].Name;
+        qsizetype nth = 0;
+        for (int i = 0; i < l; ++i)
+            nth += Before[i].Name == name;
+        const TOwnLine *matched = nullptr;
+        for (const TOwnLine &line : After)
+            if (line.Name == name && nth-- == 0) {
+                matched = &line;
+                break;
+            }
+        if (!matched)
+            return std::nullopt;
+        change += matched->Figure - Before[l].Figure;
+    }
+    return change;
+}
+
+} // namespace
+
 QString LinesNoItemTakesReason(const QStringList &lines)
 {
     QStringList quoted;
@@ -509,8 +532,6 @@ QString LinesNoItemTakesReason(const QStringList &lines)
         quoted << QStringLiteral("“") + line.trimmed() + QStringLiteral("”");
     return QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
 }
-
-} // namespace
 
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column)
 {
@@ -522,6 +543,26 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         if (!f.row)
             return column.budget || IsBalanceItem(rules.kind(), code) ? std::nullopt : std::optional<Amount>(Amount());
         return f.figure;
+    };
+    // Where the lines changed, what each total held before: the one reading every writer and the gap
+    // finders take, read at the first total not given.
+    std::optional<TTotalHoldings> holdings;
+    QList<TOwnLine> linesAfter;
+    const auto holdingOf = [&](const QString &code) -> const TTotalHolding * {
+        if (!column.linesChanged)
+            return nullptr;
+        if (!holdings) {
+            TPeriodCells cells;
+            cells.Cell = [&](const QString &code) {
+                const ColumnFigure f = column.before(code);
+                return TItemCell{f.row, f.figure};
+            };
+            cells.OwnLines = column.linesBefore;
+            holdings = ReadTotalHoldings(rules.kind(), rules.format(), cells);
+            if (column.linesAfter)
+                linesAfter = column.linesAfter();
+        }
+        return holdings->Of(code);
     };
     QHash<QString, MemberChange> known;
     const std::function<MemberChange(const QString &)> changeOf = [&](const QString &code) -> MemberChange {
@@ -588,6 +629,21 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
             } else {
                 out.why = why;
             }
+            // Beside lines that changed: a total holding some moves by their change too; one whose rest
+            // nothing explained may hold any of them, and its change is not known.
+            if (const TTotalHolding *h = holdingOf(code); h && refused.isEmpty()) {
+                const std::optional<Amount> lines = h->Holds == TTotalHolding::How::OwnLines
+                                                        ? linesChange(h->Lines, holdings->Lines, linesAfter)
+                                                        : h->Holds == TTotalHolding::How::MadeUp ? std::optional(Amount())
+                                                                                                 : std::nullopt;
+                if (!lines) {
+                    out = {true, std::nullopt, {{QString(), LinesNoItemTakesReason(column.lines)}}};
+                } else if (*lines != Amount()) {
+                    out.touched = true;
+                    if (out.delta)
+                        *out.delta += *lines;
+                }
+            }
         }
         known.insert(code, out);
         return out;
@@ -602,7 +658,8 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         seen.insert(code);
         const MemberChange change = changeOf(code);
         const std::optional<Amount> held = column.before(code).figure;
-        if (column.linesChanged) {
+        const TTotalHolding *holding = holdingOf(code);
+        if (column.linesChanged && (!holding || holding->Holds == TTotalHolding::How::Unexplained)) {
             if (held || change.touched)
                 out << CarriedTotal{code, std::nullopt, LinesNoItemTakesReason(column.lines)};
         } else if (!change.touched) {
@@ -616,6 +673,14 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         }
     }
     return out;
+}
+
+void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At)
+{
+    Column.lines = Lines.namesIn(At);
+    Column.linesChanged = Lines.changedIn(At);
+    Column.linesBefore = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.before, At); };
+    Column.linesAfter = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.after, At); };
 }
 
 QString DifferentLinesReason()

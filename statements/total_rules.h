@@ -8,6 +8,8 @@
 
 #include "amount.h"
 #include "statement_tables.h"
+#include "held_year.h"
+#include "total_holdings.h"
 
 #include <QHash>
 #include <QList>
@@ -187,6 +189,11 @@ struct CarriedColumn {
     QStringList lines;         // the names of the lines no item takes
     bool linesChanged = false; // they hold other figures than before
     bool budget = false;       // an item without a row has no budget
+    // Those lines with a figure in the column before the change and after it, in order: where they
+    // changed, what each total held before (ReadTotalHoldings) says which totals they move. Asked only
+    // where a total not given is; none when empty.
+    std::function<QList<TOwnLine>()> linesBefore;
+    std::function<QList<TOwnLine>()> linesAfter;
 };
 
 // A total not given beside the lines: its figure, or none and why.
@@ -196,16 +203,27 @@ struct CarriedTotal {
     QString reason;
 };
 
-// The rule beside lines no item takes: which total they count in is not known, so a total is never
-// made up of the coded items alone; it moves by exactly the change of its items. Each total the writer
+// The rule beside lines no item takes: a total is never made up of the coded items alone; it moves by
+// exactly the change of its items. Each total the writer
 // did not give whose items changed takes its stored figure plus what its formula makes of the change
 // of its members (a changed total below counts with its own change, 流动资产合计 1,700 → 1,710 and
 // 资产总计 with it; of two formulas a complete one that the change reaches). It is left without a
-// figure, with why, where no stored figure exists to carry ("表中“自编流动项目”没有对应的项目"), where
-// the change of a member is not known (a figure to none or back: "应收账款没有数值"), and, every total
-// not given that holds a figure or whose items changed, where the lines themselves changed. The totals
-// in the order of the rules' formulas; those untouched are not among them.
+// figure, with why, where no stored figure exists to carry ("表中“自编流动项目”没有对应的项目") and where
+// the change of a member is not known (a figure to none or back: "应收账款没有数值"). Where the lines
+// themselves changed, what each total held before says what moves it: one its coded items made up
+// holds no line and follows its items; one holding some of the lines (matched by name, in order) moves
+// by their change too; one whose rest nothing explained, and one not given without a stored figure
+// that holds a figure or whose items changed, is left without a figure. The totals in the order of the
+// rules' formulas; those untouched are not among them.
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column);
+
+// The lines no item takes of column At (position in periodColumns()) before a writer's change and after
+// it, into Column; Lines outlives it.
+void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At);
+
+// "表中“自编项目”没有对应的项目": why a total that may hold such lines gets no figure; a sheet of many
+// such lines names the first few.
+QString LinesNoItemTakesReason(const QStringList &lines);
 
 // A column of a writer's year (写数据, 数据修改) as its totals see it once the writer's figures are in,
 // by item code.

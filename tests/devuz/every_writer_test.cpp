@@ -21,6 +21,7 @@
 #include "statements/batch_import.h"
 #include "statements/cumulative_derivation.h"
 #include "statements/data_modification.h"
+#include "statements/following_totals.h"
 #include "statements/periods.h"
 #include "statements/statement_entry.h"
 #include "statements/statement_rows.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace devuz;
@@ -57,6 +59,9 @@ struct Fixture {
     // Totals every writer gives a figure wherever one of their formulas is complete.
     QList<const char *> made = {};
     StatementFormat format = StatementFormat::New;
+    // The totals the sheet gives hold each of its lines no item takes: a total holding none is made of
+    // its items beside them.
+    bool linesAccounted = false;
 };
 
 // What a step gave: the totals it was given (as given, what they hold beyond their members is theirs
@@ -98,7 +103,10 @@ const Fixture kFixtures[] = {
     // items, never made of them alone.
     {"a company's own line inside the totals the sheet gives",
      {{"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200}, {"流动资产合计", 1700}, {"资产总计", 1700}, {"短期借款", 700},
-      {"实收资本（或股本）", 1000}, {"负债和所有者权益（或股东权益）总计", 1700}}},
+      {"实收资本（或股本）", 1000}, {"负债和所有者权益（或股东权益）总计", 1700}},
+     {},
+     StatementFormat::New,
+     true},
     // 长期投资净额 of the investments, or of 长期投资合计 less a provision without a number: the first
     // is complete, so it and 资产总计 have a figure.
     {"two formulas of a total, one complete",
@@ -261,7 +269,9 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
                 if (const auto from = step.copied.constFind(c); from != step.copied.cend() && !rests.contains(key))
                     rests.insert(key, rests.value({total, *from}, rest));
                 if (!step.putBack && !step.gave.contains(total)) {
-                    EXPECT_TRUE(rests.contains(key)) << where << " = " << *figure << ": made of its coded items";
+                    // A total first given a figure holds none of the lines: the sheet's totals hold them.
+                    EXPECT_TRUE(rests.contains(key) || (fixture.linesAccounted && std::abs(rest) < 1e-6))
+                        << where << " = " << *figure << ": made of its coded items";
                     EXPECT_NEAR(rest, rests.value(key, rest), 1e-6)
                         << where << " = " << *figure << ": moved otherwise than its items, which make " << *made;
                 }
@@ -516,6 +526,22 @@ void ExpectSoundAfterTheForms(const QString &companyId, const QString &company, 
         DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
         ExpectSoundYear(companyId, company, fixture, given, rests, {{}, false, {{12, 2}, {13, 5}, {14, 8}, {15, 11}, {16, 5}, {17, 11}}});
     }
+}
+
+// DevUz's job of the company's 2012 balance sheet, new format, 万元, the year end ticked.
+TImportJob yearEndJob(const QString &companyId, const QString &company, const QString &name, const QList<QStringList> &grid)
+{
+    TImportJob job;
+    job.CorpId = companyId;
+    job.CorpCode = company;
+    job.CorpName = name;
+    job.Year = QStringLiteral("2012");
+    job.Type = 0;
+    job.Format = 0;
+    job.Unit = 2;
+    job.Periods[18] = true;
+    job.Grid = grid;
+    return job;
 }
 
 void tick(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
@@ -835,16 +861,9 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
     const std::pair<const char *, std::function<void(const QString &, const QString &)>> writers[] = {
         {"DevUz",
          [](const QString &companyId, const QString &company) {
-             TImportJob job;
-             job.CorpId = companyId;
-             job.CorpCode = company;
-             job.CorpName = QStringLiteral("本表公司");
-             job.Year = QStringLiteral("2012");
-             job.Type = 0;
-             job.Format = 0;
-             job.Unit = 2;
-             every_writer::tick({18}, job.Periods);
-             job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("1110")}, {QStringLiteral("短期借款"), QStringLiteral("710")}};
+             const TImportJob job = every_writer::yearEndJob(
+                 companyId, company, QStringLiteral("本表公司"),
+                 {{QStringLiteral("货币资金"), QStringLiteral("1110")}, {QStringLiteral("短期借款"), QStringLiteral("710")}});
              EXPECT_EQ(RunImport(job, [](const QString &) { return true; }).kind, TImportResult::Kind::Repeated);
          }},
         {"ZP3",
@@ -890,9 +909,163 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
         EXPECT_EQ(every_writer::yearFigure(company, "111001"), 1110.0);
         for (const char *total : {"110100", "100100", "330100"})
             EXPECT_EQ(every_writer::yearFigure(company, total), 1710.0) << total;
+        // The liabilities hold no own line: made of their items by the first import, moved by the 10.
         for (const char *total : {"210100", "200100"})
-            EXPECT_EQ(every_writer::yearFigure(company, total), std::nullopt) << total;
+            EXPECT_EQ(every_writer::yearFigure(company, total), 710.0) << total;
     }
+}
+
+// A company's own line 自编流动项目 32 inside the given 流动资产合计 1,532 lies in it and in 资产总计 over it
+// alone. A first import computes every total the sheet leaves empty, each of its items (非流动资产合计
+// 2,400, 流动负债合计 1,305, 非流动负债合计 750, 负债合计 2,055 …), and says so. A later change of the line
+// (32 → 57) with 货币资金 10 more moves 流动资产合计 and 资产总计 by the whole 35, the liabilities by 短期借款's
+// 35, says they were moved, and keeps every other total as it was: none holds the line.
+TEST_P(EveryWriterTest, AnOwnLineLiesInTheTotalsHoldingItAlone)
+{
+    using every_writer::SaveBalanceSheet;
+    const QList<SheetLine> sheet{{"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 32}, {"流动资产合计", 1532},
+                                 {"固定资产", 2400}, {"资产总计", 3932}, {"短期借款", 700}, {"应付账款", 605},
+                                 {"长期借款", 750}, {"实收资本（或股本）", 1877},
+                                 {"负债和所有者权益（或股东权益）总计", 3932}};
+    const QList<SheetLine> changed{{"货币资金", 1110}, {"应收账款", 400}, {"自编流动项目", 57}, {"固定资产", 2400},
+                                   {"短期借款", 735}, {"应付账款", 605}, {"长期借款", 750}, {"实收资本（或股本）", 1877}};
+    // What an import told: the company, the totals made of their items, those moved by a change, and
+    // the other lines of its box.
+    struct Told {
+        QString company;
+        QStringList computed;
+        QStringList carried;
+        QString rest;
+    };
+    const auto devUz = [&](const QList<SheetLine> &lines) {
+        QList<QStringList> grid;
+        for (const SheetLine &line : lines)
+            grid << QStringList{QString::fromUtf8(line.name), QString::number(*line.figure)};
+        const TImportJob job =
+            every_writer::yearEndJob(QStringLiteral("9"), QStringLiteral("100001"), QStringLiteral("华信机械有限公司"), grid);
+        TImportResult result = RunImport(job, [](const QString &) { return true; });
+        if (result.kind == TImportResult::Kind::Matching) {
+            QList<QPair<QString, QString>> window;
+            for (const QString &item : result.UnmatchedItems)
+                window.append({item, QString()});
+            result.target = ApplyManualMatches(result.target, window);
+        }
+        const TImportNotes &notes = result.target.Notes;
+        return Told{job.CorpCode, notes.ComputedTotals, notes.CarriedTotals,
+                    (notes.UncomputedTotals + notes.ClearedTotals).join(u'|')};
+    };
+    const auto batch = [&](ImportLayout layout, const QList<SheetLine> &lines) {
+        QTemporaryDir dir;
+        SaveBalanceSheet(dir.path(), layout, QStringLiteral("本表公司"), lines);
+        Told told;
+        ImportSink sink;
+        sink.log = [&told](const QString &line) {
+            const auto listed = [&line](const QString &heading) {
+                const qsizetype at = line.indexOf(heading);
+                return at < 0 ? QStringList{} : line.mid(at + heading.size()).split(QStringLiteral("、"));
+            };
+            told.computed += listed(QStringLiteral("由各项自动计算："));
+            told.carried += listed(CarriedTotalsHeading());
+            if (line.contains(QStringLiteral("没有计算")) || line.contains(QStringLiteral("原有数值已删除")))
+                told.rest += line;
+        };
+        sink.unmatched = [](const QString &) {};
+        BatchImport(layout, sink).run(ListImportWorkbooks(dir.path(), false));
+        told.company = every_writer::db()
+                           .query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")})
+                           .asString(0, 0);
+        return told;
+    };
+    const std::pair<const char *, std::function<Told(const QList<SheetLine> &)>> writers[] = {
+        {"DevUz", devUz},
+        {"ZP3", [&](const QList<SheetLine> &lines) { return batch(ImportLayout::ZP3, lines); }},
+        {"bank list", [&](const QList<SheetLine> &lines) { return batch(ImportLayout::Tarvel, lines); }},
+    };
+    // DevUz keeps a total the sheet has no line of in an auxiliary row.
+    const auto expectTotals = [&](const QString &company, const std::map<const char *, double> &figures) {
+        for (const auto &[code, figure] : figures)
+            EXPECT_EQ(every_writer::heldFigure(company, code), figure) << code;
+    };
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *name : list)
+            out << QString::fromUtf8(name);
+        out.sort();
+        return out;
+    };
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    for (const auto &[writer, import] : writers) {
+        SCOPED_TRACE(writer);
+        every_writer::db().execute(QStringLiteral("delete from db_zich"));
+        {
+            SCOPED_TRACE("first import");
+            const Told told = import(sheet);
+            expectTotals(told.company, {{"110100", 1532}, {"120100", 2400}, {"100100", 3932}, {"210100", 1305}, {"220100", 750},
+                          {"200100", 2055}, {"320100", 1877}, {"330100", 3932}});
+            EXPECT_EQ(sorted(told.computed), names({"非流动资产合计", "流动负债合计", "非流动负债合计", "负债合计",
+                                                    "所有者权益（或股东权益）合计"}));
+            EXPECT_TRUE(told.carried.isEmpty()) << told.carried.join(u',').toStdString();
+            EXPECT_EQ(told.rest, QString());
+        }
+        {
+            SCOPED_TRACE("the own line changed");
+            const Told told = import(changed);
+            expectTotals(told.company, {{"110100", 1567}, {"120100", 2400}, {"100100", 3967}, {"210100", 1340}, {"220100", 750},
+                          {"200100", 2090}, {"320100", 1877}, {"330100", 3967}});
+            EXPECT_TRUE(told.computed.isEmpty()) << told.computed.join(u',').toStdString();
+            EXPECT_EQ(sorted(told.carried), names({"流动资产合计", "资产总计", "流动负债合计", "负债合计",
+                                                   "负债和所有者权益（或股东权益）总计"}));
+            EXPECT_EQ(told.rest, QString());
+        }
+    }
+}
+
+// 货币资金 given twice with two figures is kept in two rows without a code; a later import whose sheet
+// gives it once puts it under its item, the two rows giving way (撤消 puts them back), and the totals
+// follow it.
+TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
+{
+    using every_writer::yearFigure;
+    const QString company = QStringLiteral("100001");
+    const auto job = [&](const QList<QStringList> &grid) {
+        return every_writer::yearEndJob(QStringLiteral("9"), company, QStringLiteral("华信机械有限公司"), grid);
+    };
+    const auto cashRows = [&] {
+        return every_writer::db()
+            .query(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' and fd_name = ? "
+                                  "and coalesce(fd_code,'') = ''"),
+                   {company, QStringLiteral("货币资金")})
+            .asInteger(0, 0);
+    };
+    const auto answer = [](const QString &) { return true; };
+    const TImportResult first = RunImport(job({{QStringLiteral("货币资金"), QStringLiteral("100")},
+                                               {QStringLiteral("货币资金"), QStringLiteral("120")},
+                                               {QStringLiteral("存货"), QStringLiteral("300")},
+                                               {QStringLiteral("短期借款"), QStringLiteral("200")}}),
+                                          answer);
+    if (first.kind == TImportResult::Kind::Matching) {
+        QList<QPair<QString, QString>> window;
+        for (const QString &item : first.UnmatchedItems)
+            window.append({item, QString()});
+        ApplyManualMatches(first.target, window);
+    }
+    ASSERT_EQ(yearFigure(company, "111001"), std::nullopt);
+    ASSERT_EQ(cashRows(), 2);
+    const TImportResult again = RunImport(job({{QStringLiteral("货币资金"), QStringLiteral("110")},
+                                               {QStringLiteral("存货"), QStringLiteral("300")},
+                                               {QStringLiteral("短期借款"), QStringLiteral("200")}}),
+                                          answer);
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_TRUE(again.target.Notes.UnpairedRows.isEmpty()) << again.target.Notes.UnpairedRows.join(u',').toStdString();
+    EXPECT_EQ(yearFigure(company, "111001"), 110.0);
+    EXPECT_EQ(cashRows(), 0);
+    EXPECT_EQ(every_writer::heldFigure(company, "110100"), 410.0);
+    RestoreReplacedFigures(again.target, again.Replaced);
+    EXPECT_EQ(yearFigure(company, "111001"), std::nullopt);
+    EXPECT_EQ(cashRows(), 2);
 }
 
 // The same steps on SQLite and on PostgreSQL leave the same rows after every step.

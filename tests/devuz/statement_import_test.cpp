@@ -1622,7 +1622,8 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
 // An income statement with a company's own line 自编收益 5 inside the totals it gives: a repeat that
 // gives 销售费用 10 more and leaves the totals out moves each by exactly that (305 → 295), neither made
 // of the coded items alone nor left without a figure, and the question counts them. A repeat that
-// gives the own line another figure leaves them without one: which total it counts in is not known.
+// gives the own line another figure (5 → 6) moves the totals that hold it by that too (296), and says
+// they were moved, not made of their items.
 TEST_P(StatementImportTest, BesideALineNoItemTakesARepeatMovesTheTotalsByTheChange)
 {
     const auto grid = [](const char *Selling, const char *Own, bool Totals) {
@@ -1662,9 +1663,13 @@ TEST_P(StatementImportTest, BesideALineNoItemTakesARepeatMovesTheTotalsByTheChan
     job.Grid = grid("110", "6", false);
     const TImportResult changed = RunImport(job, {}, {}, answer);
     ASSERT_EQ(changed.kind, TImportResult::Kind::Repeated);
-    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("null")));
-    EXPECT_EQ(changed.target.Notes.ClearedTotals,
-              QStringList{QStringLiteral("营业利润、利润总额、净利润（表中“自编收益”没有对应的项目）")});
+    EXPECT_EQ(totals(), QStringList(3, QStringLiteral("296")));
+    EXPECT_EQ(changed.target.Notes.ClearedTotals, QStringList{});
+    EXPECT_EQ(changed.target.Notes.CarriedTotals,
+              (QStringList{QStringLiteral("营业利润"), QStringLiteral("利润总额"), QStringLiteral("净利润")}));
+    EXPECT_TRUE(changed.target.Notes.ComputedTotals.isEmpty()) << changed.target.Notes.ComputedTotals.join(u',').toStdString();
+    EXPECT_TRUE(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes)
+                    .contains(QStringLiteral("以下合计数表中没有给出，已按其项目的变动调整：营业利润、利润总额、净利润。")));
 }
 
 // A sheet naming a row twice, imported and then again with every figure 1,000 higher: the k-th row

@@ -546,7 +546,7 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
     importButton->click();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, QStringLiteral("“华信机械有限公司”2012年的利润表已有数据，本次导入将替换其中3个不同的数值"
-                                                   "（销售费用、管理费用、利息支出）。另有3个数值无法随其项目重新计算，将被删除"
+                                                   "（销售费用、管理费用、利息支出）。另有3个数值随之重新计算"
                                                    "（营业利润、利润总额、净利润）。表中另有1行该年还没有，将一并写入。\r是否替换？"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Question);
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
@@ -554,10 +554,11 @@ TEST_P(DataInputFormTest, ImportingOverAYearsFiguresAsksFirstAndUndoBringsThemBa
 
     messages.queueAnswer(MsgButton::Yes);
     importButton->click();
+    // The new line 预算调整 lies in none of the totals, which its items made up: they follow them.
     EXPECT_EQ(messages.last().text,
-              QStringLiteral("数据成功导入！！\n以下合计数的项目已改变，但无法重新计算，原有数值已删除："
-                             "营业利润、利润总额、净利润（表中“预算调整”没有对应的项目）。"));
-    EXPECT_EQ(totals(), 0);
+              QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：净利润。"
+                             "\n以下合计数表中没有给出，已按其项目的变动调整：营业利润、利润总额。"));
+    EXPECT_EQ(totals(), 3);
     EXPECT_EQ(figures(), (QStringList{"3000", "3400", "900", "52000"}));
     EXPECT_EQ(stored(QStringLiteral("2012"), QStringLiteral("预算调整")), 10);
     EXPECT_EQ(year->value(), 2012);

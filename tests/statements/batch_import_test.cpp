@@ -279,6 +279,8 @@ TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
         // A line of no template item is written with an empty code.
         {"db_zich", "自编项目", "", "fd_year", 0.0999},
         {"db_zich", "负债合计", "200100", "fd_year", 258},
+        {"db_zich", "流动资产合计", "110100", "fd_year", 153.45675},
+        {"db_zich", "流动负债合计", "210100", "fd_year", 258},
         // December: the year-to-date value in the month and the year column of the cumulative
         // table, and as the year's value of the period table.
         {"db_lirc", "一、营业收入", "401003", "fd_month12", 500},
@@ -307,9 +309,11 @@ TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
     EXPECT_EQ(Imported(QStringLiteral("db_lir"), code, QStringLiteral("一、营业收入"), QStringLiteral("401003"),
                     QStringLiteral("fd_month12")),
               std::optional<double>(-1e300));
-    // The lines, and the totals the workbook does not give that follow them (利润总额 and 净利润); the
-    // balance sheet's line 自编项目, which no item took, leaves its totals without a figure.
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
+    // The lines, and the totals the workbook does not give that follow them (利润总额 and 净利润). The
+    // balance sheet's line 自编项目, which no item took, lies in none of the totals it gives (资产合计 and
+    // 负债合计 are their items'): the totals under those are made of their items (流动资产合计, 流动负债合计),
+    // the others that may hold it stay without a figure.
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 9);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3 + 2); // December's three lines, June's one updated
 
     // CorpTable: the company's id, the template, the year.
@@ -344,7 +348,7 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), code) << "no second company";
     EXPECT_NEAR(Imported("db_zich", code, "货币资金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
     EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 8); // no total beside 自编项目
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 10); // the first import's rows, and 存货's
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }
 
@@ -861,7 +865,7 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
     }
     EXPECT_EQ(m_log.mid(m_log.size() - 3), told.split(u'\n'));
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 7);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 9);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
     // The log says only what stands: the company the failed workbook added went with it.

@@ -347,13 +347,14 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 // 应收账款 stored without a number 流动资产合计 and 资产总计 are left without a figure, and the question
 // and the closing box say which and why. A field emptied is 0, as typed. Beside a line no item took
 // (自编项目 50 inside the totals of 450) they move by the change typed, never made up of the coded
-// items alone; where that line itself changes, which total it is in is not known: a stored one goes.
+// items alone, and by the line's own change where they hold it (50 → 60: 460); where their rest is not
+// the line (470), which total it is in is not known: a stored one goes.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
     const QVariant none(QMetaType::fromType<double>());
     const QString why = QStringLiteral("流动资产合计（%1没有数值）、资产总计（流动资产合计没有计算）");
-    const QString besideLine = QStringLiteral("流动资产合计（表中“自编项目”没有对应的项目）、资产总计（表中“自编项目”没有对应的项目）");
+    const QString besideLine = QStringLiteral("流动资产合计（表中“自编项目”没有对应的项目）、资产总计（流动资产合计没有计算）");
     const struct {
         const char *what;
         QVariant receivable, totals; // stored
@@ -370,7 +371,8 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         {"every item with a figure", 300.0, 400.0, "200", 500.0, {}},
         {"beside a line no item took", 300.0, 450.0, "200", 550.0, {}, "自编项目"},
         {"beside a line no item took, an item emptied", 300.0, 450.0, "", 350.0, {}, "自编项目"},
-        {"the line no item took changed", 300.0, 450.0, "60", std::nullopt,
+        {"the line no item took changed", 300.0, 450.0, "60", 460.0, {}, "自编项目", true},
+        {"the line changed, the totals' rest not the line", 300.0, 470.0, "60", std::nullopt,
          QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + besideLine + u'。', "自编项目", true},
     };
     for (const auto &c : cases) {

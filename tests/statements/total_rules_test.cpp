@@ -266,8 +266,10 @@ TEST(TotalRules, ATotalOfTwoFormulasFollowsTheCompleteOne)
 
 // Beside a line no item takes (自编流动项目 200 inside 流动资产合计 1,700) a total moves by exactly the
 // change of its items, the totals below it first, and is never made of the coded items alone. It is
-// left without a figure, with why, where a member's change is not known, where no stored figure
-// exists to carry, and, every total with one, where the line itself changed. A total given stays.
+// left without a figure, with why, where a member's change is not known and where no stored figure
+// exists to carry. Where the line itself changed, a total holding it moves by its change too, one
+// holding no line follows its items, and one whose rest nothing explains loses its figure (the totals
+// over it with it). A total given stays.
 TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
 {
     const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::BalanceSheet);
@@ -275,11 +277,17 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
     const auto held = [](const char *figure) { return ColumnFigure{true, figure ? std::optional(Wan(figure)) : std::nullopt}; };
     const Figures sheet{{QStringLiteral("111001"), held("1100")}, {QStringLiteral("113001"), held("400")},
                         {QStringLiteral("110100"), held("1700")}, {QStringLiteral("100100"), held("1700")}};
+    Figures loans = sheet; // 非流动负债合计 800 of 长期借款 alone
+    loans.insert(QStringLiteral("221001"), held("800"));
+    loans.insert(QStringLiteral("220100"), held("800"));
+    const auto line = [](const char *figure) { return QList<TOwnLine>{{QStringLiteral("自编流动项目"), Wan(figure)}}; };
+    const QList<TOwnLine> own = line("200");
     const struct {
         const char *what;
         Figures before, after; // after: the items and the totals given
         bool linesChanged;
         QStringList carried;   // "code=figure" or "code（why）", sorted
+        QList<TOwnLine> linesBefore = {}, linesAfter = {};
     } cases[] = {
         {"货币资金 1,100 → 1,110", sheet, {{QStringLiteral("111001"), held("1110")}}, false,
          {QStringLiteral("100100=1710"), QStringLiteral("110100=1710")}},
@@ -291,8 +299,16 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
          false,
          {QStringLiteral("100100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
         {"流动资产合计 given", sheet, {{QStringLiteral("110100"), held("1800")}}, false, {QStringLiteral("100100=1800")}},
-        {"the line itself changed", sheet, {}, true,
-         {QStringLiteral("100100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
+        {"the line itself changed, no line making up 流动资产合计's rest", sheet, {}, true,
+         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
+        {"the line inside 流动资产合计 200 → 225", sheet, {}, true,
+         {QStringLiteral("100100=1725"), QStringLiteral("110100=1725")}, own, line("225")},
+        {"the line 200 → 225 and 货币资金 1,100 → 1,110", sheet, {{QStringLiteral("111001"), held("1110")}}, true,
+         {QStringLiteral("100100=1735"), QStringLiteral("110100=1735")}, own, line("225")},
+        {"the line gone", sheet, {}, true,
+         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}, own},
+        {"the line changed beside a total holding none", loans, {}, true,
+         {QStringLiteral("100100=1725"), QStringLiteral("110100=1725")}, own, line("225")},
         {"短期借款 under no stored total: the assets' totals untouched", sheet, {{QStringLiteral("211001"), held("10")}}, false,
          {QStringLiteral("200100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("210100（表中“自编流动项目”没有对应的项目）"),
           QStringLiteral("330100（表中“自编流动项目”没有对应的项目）")}},
@@ -308,6 +324,8 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
         };
         column.lines = {QStringLiteral("自编流动项目")};
         column.linesChanged = c.linesChanged;
+        column.linesBefore = [&c] { return c.linesBefore; };
+        column.linesAfter = [&c] { return c.linesAfter; };
         QStringList carried;
         for (const CarriedTotal &t : CarryTotals(rules, column))
             carried << (t.figure ? QString(t.code + u'=' + formatAmount(*t.figure, MoneyUnit::WanYuan))

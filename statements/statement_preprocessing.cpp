@@ -323,9 +323,25 @@ void TStatementDerivation::Prepare(appserver::Database &Db, const QString &Compa
     }
 
     Rules rules(m_rows, Company, FollowOnly);
+    // Only a row to derive where the year has none of its own, over a member without a row of its own,
+    // can be over a missing member: the statement's reading is asked for those years alone.
+    const auto mayDeriveOverRowless = [&](const QString &Table, const QString &Year) {
+        const auto ownRow = [&](const QString &Code) {
+            return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const TDerivedRow &r) {
+                return r.Table == Table && r.Year == Year && r.Code == Code && r.Flag != u"A";
+            });
+        };
+        for (const TDerivedRowRule &rule : DerivedRowRules())
+            if ((rule.Statement == 0) == (Table == Zich) && !ownRow(rule.Code)
+                && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(), [&](const auto &S) { return !ownRow(S.first); }))
+                return true;
+        return false;
+    };
     if (!FollowOnly)
         for (const auto &[year, column] : Periods)
             for (const QString &table : {Zich, income}) {
+                if (!mayDeriveOverRowless(table, year))
+                    continue;
                 const QString checked = CheckedPeriodColumn(column);
                 if (const std::optional<TStatementGap> gap = statements::FindStatementGap(table, Company, year, checked))
                     rules.absent.insert(table + u'\x1f' + year + u'\x1f' + checked, gap->AbsentCodes);

@@ -231,10 +231,10 @@ TEST_P(ModificationFormTest, AFigureSavedByAnotherUserMeanwhileStopsTheSave)
     EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, "2009", "111001", "fd_month3"), 0.7);
 }
 
-// A company's own line inside the totals (自编流动项目 200 in 流动资产合计 1,700) changed: which total
-// it is in is not known, so their stored figures go; the question says so before the save, and a box
-// after it.
-TEST_P(ModificationFormTest, ChangingALineNoItemTakesLeavesItsTotalsWithoutAFigureAndSaysWhy)
+// A company's own line inside the totals (自编流动项目 200 in 流动资产合计 1,700, which 货币资金 alone does
+// not make up) changed: the total holding it moves by its change, and so does 资产总计, which its
+// items make up; the question names both as computed again, and no figure goes.
+TEST_P(ModificationFormTest, ChangingALineNoItemTakesMovesTheTotalsHoldingIt)
 {
     const QString y = QStringLiteral("2011");
     for (const auto &[code, name, value] : {std::tuple{"111001", "货币资金", 1500.0}, {"", "自编流动项目", 200.0},
@@ -250,15 +250,13 @@ TEST_P(ModificationFormTest, ChangingALineNoItemTakesLeavesItsTotalsWithoutAFigu
     dialog.show();
     dialog.periodEdit(19)->setText(QStringLiteral("250"));
     dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    const QString why = QStringLiteral("以下合计数的项目已改变，但无法重新计算，原有数值已删除：流动资产合计（表中“自编流动项目”没有对应的项目）、"
-                                       "资产总计（表中“自编流动项目”没有对应的项目）。");
-    ASSERT_EQ(m_messages.count(), 2) << "asked, then told";
-    EXPECT_TRUE(m_messages.records()[0].text.contains(QStringLiteral("年终：200 → 250\n") + why))
+    ASSERT_GE(m_messages.count(), 1);
+    EXPECT_TRUE(m_messages.records()[0].text.contains(QStringLiteral("年终：200 → 250\n同时重新计算：流动资产合计、资产总计")))
         << m_messages.records()[0].text.toStdString();
-    EXPECT_EQ(m_messages.last().text, QStringLiteral("数据已保存。\n") + why);
-    EXPECT_EQ(m_messages.last().icon, platform::MsgIcon::Information);
+    for (const auto &message : m_messages.records())
+        EXPECT_FALSE(message.text.contains(QStringLiteral("原有数值已删除"))) << message.text.toStdString();
     for (const char *code : {"110100", "100100"})
-        EXPECT_TRUE(Values("db_zich", kCompanyCode, y, code, "fd_year").first().isNull()) << code;
+        EXPECT_DOUBLE_EQ(Value("db_zich", kCompanyCode, y, code, "fd_year"), 1750.0) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationFormTest, ::testing::ValuesIn(testEngines()), EngineParamName());

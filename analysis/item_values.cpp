@@ -757,6 +757,15 @@ bool IsBesideStatementCode(QStringView Code)
     return IsBesideStatementCodeNumber(ItemCodeNumberOf(Code));
 }
 
+namespace {
+
+bool IsReconciliationLineNumber(int Number)
+{
+    return Number >= kFirstReconciliationLine && Number <= kLastReconciliationLine;
+}
+
+} // namespace
+
 bool IsBesideStatementCodeNumber(int Number)
 {
     return Number == 600101 || Number == 600102 || Number == 490001 || (Number >= 390001 && Number <= 390009)
@@ -766,11 +775,6 @@ bool IsBesideStatementCodeNumber(int Number)
 bool IsReconciliationLine(QStringView Code)
 {
     return IsReconciliationLineNumber(ItemCodeNumberOf(Code));
-}
-
-bool IsReconciliationLineNumber(int Number)
-{
-    return Number >= kFirstReconciliationLine && Number <= kLastReconciliationLine;
 }
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)

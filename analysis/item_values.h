@@ -367,8 +367,6 @@ const QList<std::pair<QString, QString>> &SupplementaryFigures();
 constexpr int kFirstReconciliationLine = 720101;
 constexpr int kLastReconciliationLine = 720116;
 bool IsReconciliationLine(QStringView Code);
-// The same of a code's number (ItemCodeNumberOf).
-bool IsReconciliationLineNumber(int Number);
 
 // The item codes whose figures alone make no statement of their period: the cash balances at the
 // start and the end of a period (期初/期末现金, 600101 and 600102), which the cash-flow statement

@@ -823,22 +823,8 @@ const QSet<QString> &TPeriodGaps::reported(const QString &Table, const QString &
     if (!byCompany.contains(Company)) {
         QSet<QString> read(byCompany.keyBegin(), byCompany.keyEnd());
         const QStringList companies = unreadCompanies(read, Company);
-        appserver::Database &db = appserver::AppServer::database();
-        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement) {
-            const QStringList some = companies.mid(first, kCompaniesPerStatement);
-            QVariantList params;
-            for (const QString &c : some) {
-                params << boundText(c);
-                byCompany[c];
-            }
-            const dataset::DataSet codes = db.queryWhole(
-                QStringLiteral("select distinct fd_comcode, fd_code from %1 where fd_comcode in (%2) and fd_code is not null "
-                               "and fd_code <> ''")
-                    .arg(Table, placeholders(some.size())),
-                params);
-            for (int r = 0; r < codes.rowCount(); ++r)
-                byCompany[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
-        }
+        for (qsizetype first = 0; first < companies.size(); first += kCompaniesPerStatement)
+            byCompany.insert(ReportedItemCodes(Table, companies.mid(first, kCompaniesPerStatement)));
     }
     return *byCompany.constFind(Company);
 }

@@ -271,7 +271,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     };
     cells.Reported = [&](const QString &Code) {
         return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
-                          [&] { return ReportedItemCodes(table, Company); })
+                          [&] { return ReportedItemCodes(table, {Company}).value(Company); })
             .contains(Code);
     };
     TTotalHoldings holdings;
@@ -421,15 +421,23 @@ QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column)
     return out;
 }
 
-QSet<QString> ReportedItemCodes(const QString &Table, const QString &Company)
+QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStringList &Companies)
 {
-    const dataset::DataSet codes = appserver::AppServer::database().query(
-        QStringLiteral("select distinct fd_code from ") + checkedStatementTable(Table.toLower())
-            + QStringLiteral(" where fd_comcode = ? and fd_code is not null and fd_code <> ''"),
-        {boundText(Company)});
-    QSet<QString> out;
+    QHash<QString, QSet<QString>> out;
+    if (Companies.isEmpty())
+        return out;
+    QVariantList params;
+    for (const QString &c : Companies) {
+        params << boundText(c);
+        out[c];
+    }
+    const dataset::DataSet codes = appserver::AppServer::database().queryWhole(
+        QStringLiteral("select distinct fd_comcode, fd_code from %1 where fd_comcode in (%2) and fd_code is not null "
+                       "and fd_code <> ''")
+            .arg(checkedStatementTable(Table.toLower()), QStringList(Companies.size(), QStringLiteral("?")).join(u',')),
+        params);
     for (int r = 0; r < codes.rowCount(); ++r)
-        out.insert(codes.asString(r, 0).trimmed());
+        out[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
     return out;
 }
 

@@ -119,8 +119,9 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const 
 // The lines (those no item takes: LinesNoItemTakes) with a figure in the period Column, in their order.
 QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column);
 
-// The item codes the company has a row of in some year of Table: the items it reports.
-QSet<QString> ReportedItemCodes(const QString &Table, const QString &Company);
+// The item codes each company (a few hundred at most) has a row of in some year of Table: the items
+// it reports; one statement.
+QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStringList &Companies);
 
 // The figure a report's pre-processing would store of Code in a period of Table whose year has no row
 // of it (DerivedRowFigure), none where it would store none: Figure, LineWithoutNumber and

@@ -52,6 +52,13 @@ namespace {
 
 constexpr qint64 kRoundingFen = Amount::FenPerWanYuan / 200;
 
+// Within the rounding of the figures summed (a hundredth of a 万元 each, as most sheets give them) a
+// sum of Figures figures in fen comes to a total.
+bool withinRounding(qint64 Sum, qint64 Total, qint64 Figures)
+{
+    return std::abs(Sum - Total) <= kRoundingFen * (Figures + 1);
+}
+
 // A formula of a stored total summed over what the period holds: a total without a row as its items
 // make it up, a line without a number and an item without a row as 0, each noted with the totals
 // without a row it was met through.
@@ -75,7 +82,7 @@ std::vector<int> linesMakingUp(const QList<TOwnLine> &Lines, const std::vector<b
         if (!Skip[size_t(i)])
             open.push_back(i);
     const auto within = [&](qint64 Sum, size_t Count) {
-        return std::abs(Sum - Rest) <= kRoundingFen * (Figures + qint64(Count) + 1);
+        return withinRounding(Sum, Rest, Figures + qint64(Count));
     };
     for (const int i : open)
         if (within(Lines[i].Figure.fen(), 1))
@@ -121,11 +128,6 @@ bool DerivedOverRowless(StatementKind Kind, StatementFormat Format, const QStrin
         matches = matches || terms == sources;
     }
     return matches && std::any_of(sources.cbegin(), sources.cend(), [&](const auto &S) { return !HasRow(S.first); });
-}
-
-bool WithinRounding(Amount Sum, Amount Total, int Figures)
-{
-    return std::abs(Sum.fen() - Total.fen()) <= kRoundingFen * (Figures + 1);
 }
 
 TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, const TPeriodCells &Cells)
@@ -207,7 +209,7 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
             // periods need not know what they sum.
             Walk w{Cells.Members};
             walk(walk, total, f, 1, w);
-            const bool made = std::abs(w.Fen - stored.Figure->fen()) <= kRoundingFen * (w.Figures + 1);
+            const bool made = withinRounding(w.Fen, stored.Figure->fen(), w.Figures);
             if (!w.Record && !made) {
                 w = Walk{};
                 walk(walk, total, f, 1, w);

@@ -88,10 +88,6 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind);
 bool DerivedOverRowless(StatementKind Kind, StatementFormat Format, const QString &Code,
                         const std::function<bool(const QString &)> &HasRow);
 
-// Within the rounding of the figures summed (a hundredth of a 万元 each, as most sheets give them) a
-// sum of Figures figures comes to a total.
-bool WithinRounding(Amount Sum, Amount Total, int Figures);
-
 // The holdings of the period of a statement of Kind kept in Format. An own line is given to the first
 // total (in the rules' order) whose rest it makes up, lines no earlier total took tried first.
 TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, const TPeriodCells &Cells);

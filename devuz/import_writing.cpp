@@ -362,7 +362,8 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
                                        const TGivenColumns &ByCode)
 {
     const dataset::DataSet coded = Write.db().query(QStringLiteral("select fd_name, fd_code from ") + Target.Table
-                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code <> ''"),
+                                                        // Every code but '', along the key's index.
+                                                        + QStringLiteral(" where fd_comcode = ? and fd_date = ? and fd_code > ''"),
                                                     {Target.CorpCode, Target.Year});
     QList<QPair<QString, QString>> rows;
     for (int r = 0; r < coded.rowCount(); ++r)

@@ -124,12 +124,14 @@ QString trailingUnit(const QString &name, QString &rest)
                                    QStringLiteral("次"), QStringLiteral("元/股")};
     static const QRegularExpression bracketed(QStringLiteral("[（(]\\s*([^（()）]*?)\\s*[）)]$"));
     rest = name;
-    if (const QRegularExpressionMatch m = bracketed.match(name); m.hasMatch()) {
-        if (!units.contains(m.captured(1)))
-            return {};
-        rest = name.left(m.capturedStart()).trimmed();
-        return m.captured(1);
-    }
+    // Asked of every line of a sheet: only a name ending in a bracket runs the expression.
+    if (name.endsWith(u'）') || name.endsWith(u')'))
+        if (const QRegularExpressionMatch m = bracketed.match(name); m.hasMatch()) {
+            if (!units.contains(m.captured(1)))
+                return {};
+            rest = name.left(m.capturedStart()).trimmed();
+            return m.captured(1);
+        }
     if (name.endsWith(u'%') || name.endsWith(u'％')) {
         const QString before = name.chopped(1).trimmed();
         if (before.isEmpty() || before.back().isDigit())
@@ -144,6 +146,12 @@ QString trailingUnit(const QString &name, QString &rest)
 
 bool isUnscaledItemName(const QString &name)
 {
+    // Asked of every line of a sheet: a name with none of 每(股), 率, (比)例 and no unit at its end
+    // is none.
+    const QStringView t = QStringView(name).trimmed();
+    if (!t.endsWith(u'）') && !t.endsWith(u')') && !t.endsWith(u'%') && !t.endsWith(u'％')
+        && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'每' || c == u'率' || c == u'例'; }))
+        return false;
     const QString n = name.trimmed();
     // Per share by the name itself; a remark in brackets ("股本（每股面值1元）") says nothing of
     // the row's unit.

@@ -74,7 +74,7 @@ YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const Q
         for (int c = 0; c < 19; ++c)
             figures.insert(periodColumns().at(c).toLower(), amountOfCell(row.cells[c]));
     }
-    out.uncoded = ReadUncodedRows(write.db(), table, write.owner().companyCode, year);
+    out.uncoded = ReadUncodedRowsFilled(write.db(), table, write.owner().companyCode, year);
     return out;
 }
 
@@ -229,12 +229,12 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
         }
         // Totals that may hold a line no item takes that no total the sheet gives accounts for, with why.
         QHash<QString, QString> holdingLines;
-        if (const QStringList beside = lines.namesIn(c); !beside.isEmpty() && firstWritten(c)) {
+        if (const bool beside = lines.anyIn(c); beside && firstWritten(c)) {
             // Nothing stored to carry: the lines lie in the totals the sheet gives that hold them (and
             // those over them); a total holding none is made up of its items.
             if (std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
                 holdingLines = totalsHoldingLines(c);
-        } else if (!beside.isEmpty()) {
+        } else if (beside) {
             // The totals move by the change of their items, and of the lines they held.
             const bool linesChanged = lines.changedIn(c);
             if (changedItems.isEmpty() && changedTotals.isEmpty() && !linesChanged)
@@ -377,7 +377,7 @@ FollowOutcome FollowTotals(StatementWrite &write, const QString &table, const QS
     const StatementFormat format =
         companyStatementFormat(db, owner.companyId, owner.companyCode, statement->table, statement->kind, year);
     FollowOutcome outcome = PlanFollowedTotals(db, table, format, codedRows(db, statement->table, owner.companyCode, year),
-                                               ReadUncodedRows(db, statement->table, owner.companyCode, year), before, sheet);
+                                               ReadUncodedRowsFilled(db, statement->table, owner.companyCode, year), before, sheet);
     const QList<FollowedTotal> &followed = outcome.followed;
     // A total's figures (those of one code come together) into its row, or a row written for it.
     const QString name = checkedStatementTable(statement->table);

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace statements {
 
@@ -20,7 +21,9 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
     const dataset::DataSet rows =
         db.query(QStringLiteral("select id, fd_code, fd_flag, ") + periodColumns().join(u',') + QStringLiteral(" from ")
                      + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code<>'' order by id"),
+                     // fd_code > '' (every code but ''): read along the key's index, past the year's
+                     // thousands of lines without one.
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code>'' order by id"),
                  {boundText(companyCode), boundText(year.trimmed())});
     HeldYear out;
     out.reserve(rows.rowCount());
@@ -37,25 +40,78 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
     return out;
 }
 
-UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+namespace {
+
+// The uncoded rows of a company's year (see ReadUncodedRows), their figures read in the period
+// columns given alone (positions in periodColumns(), ascending; the others read as none).
+UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year,
+                            const QList<int> &columns)
 {
-    const dataset::DataSet rows =
-        db.query(QStringLiteral("select fd_name, ") + periodColumns().join(u',') + QStringLiteral(" from ")
-                     + checkedStatementTable(table)
-                     + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_code,'')='' and coalesce(fd_flag,'')<>'A'"
-                                      " order by id"),
-                 {boundText(companyCode), boundText(year.trimmed())});
+    QStringList names;
+    for (const int c : columns)
+        names << periodColumns().at(c);
+    // A row without a code holds '' or, written by an older version, no code at all: each kind is
+    // read along the key's index in the order of its rows and the two are merged by id, with no
+    // sort of a year's thousands of lines.
+    const QString select = QStringLiteral("select id, fd_name") + (names.isEmpty() ? QString() : u',' + names.join(u','))
+                           + QStringLiteral(" from ") + checkedStatementTable(table)
+                           + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
+    const QString company = boundText(companyCode);
+    const QString date = boundText(year.trimmed());
+    const dataset::DataSet rows = db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null order by id"),
+                                           {company, date, company, date});
     UncodedRows out;
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         UncodedRow row;
-        row.name = StoredLineName(rows.asString(r, 0)).trimmed();
-        for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 1))
-                row.cells[c] = rows.asFloat(r, c + 1);
+        row.name = StoredLineName(rows.asString(r, 1)).trimmed();
+        for (int i = 0; i < columns.size(); ++i)
+            if (!rows.isNull(r, i + 2))
+                row.cells[columns[i]] = rows.asFloat(r, i + 2);
         out << std::move(row);
     }
     return out;
+}
+
+QList<int> allPeriodColumns()
+{
+    QList<int> out;
+    for (int c = 0; c < 19; ++c)
+        out << c;
+    return out;
+}
+
+} // namespace
+
+UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+{
+    static const QList<int> all = allPeriodColumns();
+    return readUncodedRows(db, table, companyCode, year, all);
+}
+
+UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
+{
+    QStringList counts{QStringLiteral("count(*)")};
+    for (const QString &column : periodColumns())
+        counts << QStringLiteral("count(") + column + u')';
+    const QString select = QStringLiteral("select ") + counts.join(u',') + QStringLiteral(" from ") + checkedStatementTable(table)
+                           + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
+    const QString company = boundText(companyCode);
+    const QString date = boundText(year.trimmed());
+    const dataset::DataSet filled = db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null"),
+                                             {company, date, company, date});
+    qint64 rows = 0;
+    std::array<qint64, 19> figures{};
+    for (int r = 0; r < filled.rowCount(); ++r) {
+        rows += filled.asInteger(r, 0);
+        for (int c = 0; c < 19; ++c)
+            figures[c] += filled.asInteger(r, c + 1);
+    }
+    QList<int> columns;
+    for (int c = 0; c < 19; ++c)
+        if (figures[c] > 0)
+            columns << c;
+    return rows == 0 ? UncodedRows() : readUncodedRows(db, table, companyCode, year, columns);
 }
 
 namespace {
@@ -113,14 +169,13 @@ LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, 
 
 namespace {
 
-// The figures the lines hold in the column, in order.
+// The figures the lines hold in the column, in order, as amounts (to the cent of a 万元 figure).
 QList<double> figuresIn(const UncodedRows &lines, int column)
 {
     QList<double> out;
     for (const UncodedRow &line : lines)
         if (line.cells[column])
             out << Amount::fromWanYuan(*line.cells[column]).toWanYuan();
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -139,9 +194,29 @@ QStringList LinesBeside::namesIn(int column) const
     return out;
 }
 
+bool LinesBeside::anyIn(int column) const
+{
+    return std::any_of(after.cbegin(), after.cend(), [column](const UncodedRow &line) { return line.cells[column].has_value(); });
+}
+
 bool LinesBeside::changedIn(int column) const
 {
-    return figuresIn(before, column) != figuresIn(after, column);
+    // The same figures in any order: the lines mostly stand where they stood, so only the figures
+    // that differ place by place are sorted and compared.
+    const QList<double> was = figuresIn(before, column);
+    const QList<double> is = figuresIn(after, column);
+    if (was.size() != is.size())
+        return true;
+    QList<double> left;
+    QList<double> right;
+    for (qsizetype i = 0; i < was.size(); ++i)
+        if (was[i] != is[i]) {
+            left << was[i];
+            right << is[i];
+        }
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    return left != right;
 }
 
 QList<TOwnLine> LinesBeside::ownLinesIn(const UncodedRows &lines, int column)

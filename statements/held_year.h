@@ -42,6 +42,10 @@ using UncodedRows = QList<UncodedRow>;
 
 // The company's uncoded rows of the year in table order.
 UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year);
+// The same rows for a writer's year, which may hold thousands of them: the period columns none of
+// them fills are found first and not read (an import of a sheet's detail lines fills one or two).
+UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table, const QString &companyCode,
+                                  const QString &year);
 
 // Of a statement's uncoded rows, the lines no item takes: amounts of the company's own, such as a
 // 自编流动项目 inside the given 流动资产合计, of which no writer can know the total they count in.
@@ -57,6 +61,8 @@ struct LinesBeside {
     // The names of those that hold a figure in the column (position in periodColumns()) after the
     // change; none: the totals follow their items there.
     QStringList namesIn(int column) const;
+    // Whether any of them holds a figure in the column after the change.
+    bool anyIn(int column) const;
     // Whether their figures in the column are others than before.
     bool changedIn(int column) const;
     // Those of the list (before or after) with a figure in the column, in order.

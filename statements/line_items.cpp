@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace statements {
@@ -11,13 +13,26 @@ namespace statements {
 namespace {
 
 // The form names are compared in: without marks and blanks, 帐 as 账.
+bool IsMatchMark(QChar c)
+{
+    switch (c.unicode()) {
+    case u'：': case u'（': case u'）': case u'*': case u'”': case u'“': case u'"': case u'、': case u':': case u'(': case u')':
+        return true;
+    default:
+        return c.isSpace();
+    }
+}
+
 QString MatchForm(const QString &name)
 {
-    static const QString marks = QStringLiteral("：（）*”“\"、:()");
+    // Every line of a sheet is asked for: a name with nothing to drop or change is its own form.
+    const auto changes = [](QChar c) { return c == u'帐' || IsMatchMark(c); };
+    if (std::none_of(name.cbegin(), name.cend(), changes))
+        return name;
     QString out;
     out.reserve(name.size());
     for (const QChar c : name) {
-        if (c.isSpace() || marks.contains(c))
+        if (IsMatchMark(c))
             continue;
         out += c == u'帐' ? QChar(u'账') : c;
     }
@@ -45,7 +60,7 @@ bool IsHeadingItem(const LineItemNames &item)
 
 bool IsHeadingLineName(const QString &name)
 {
-    const QString n = name.trimmed();
+    const QStringView n = QStringView(name).trimmed();
     return n.endsWith(u'：') || n.endsWith(u':');
 }
 
@@ -76,23 +91,30 @@ QString BareLineName(const QString &name)
     const auto mayStart = [](const QString &text) { return !text.isEmpty() && (starts.contains(text[0]) || text[0].isDigit()); };
     const auto mayEnd = [](const QString &text) { return text.endsWith(u'）') || text.endsWith(u')'); };
     QString out = name.trimmed();
-    for (QRegularExpressionMatch m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch();
-         m.hasMatch() && m.capturedLength() < out.size(); m = mayStart(out) ? prefix.match(out) : QRegularExpressionMatch())
+    while (mayStart(out)) {
+        const QRegularExpressionMatch m = prefix.match(out);
+        if (!m.hasMatch() || m.capturedLength() >= out.size())
+            break;
         out.remove(0, m.capturedLength());
-    for (QRegularExpressionMatch m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch(); m.hasMatch() && m.capturedStart() > 0;
-         m = mayEnd(out) ? remark.match(out) : QRegularExpressionMatch())
+    }
+    while (mayEnd(out)) {
+        const QRegularExpressionMatch m = remark.match(out);
+        if (!m.hasMatch() || m.capturedStart() <= 0)
+            break;
         out.truncate(m.capturedStart());
+    }
     return out;
 }
 
 bool IsSubItemLineName(const QString &name)
 {
-    return name.trimmed().startsWith(QStringLiteral("其中"));
+    return QStringView(name).trimmed().startsWith(u"其中");
 }
 
 QString SellingExpenseLineName()
 {
-    return QChar(0xE5E5) + QStringLiteral("营业费用");
+    static const QString name = QChar(0xE5E5) + QStringLiteral("营业费用");
+    return name;
 }
 
 LineItemRule::LineItemRule(const QList<LineItemNames> &items)
@@ -106,14 +128,14 @@ LineItemRule::LineItemRule(const QList<LineItemNames> &items)
             above = i;
     }
     // A form two items share names neither of them, unless the two are one item.
-    const auto index = [&items](QHash<QString, int> &forms, const QString &form, int i) {
+    const auto index = [&](int Forms::*kind, const QString &form, int i) {
         if (form.isEmpty())
             return;
-        const auto it = forms.constFind(form);
-        if (it == forms.cend())
-            forms.insert(form, i);
-        else if (*it >= 0 && items[*it].code.trimmed() != items[i].code.trimmed())
-            forms.insert(form, -1);
+        int &slot = m_forms[form].*kind;
+        if (slot == Forms::kNone)
+            slot = i;
+        else if (slot >= 0 && items[slot].code.trimmed() != items[i].code.trimmed())
+            slot = -1;
     };
     for (int i = 0; i < items.size(); ++i) {
         const LineItemNames &item = items[i];
@@ -121,13 +143,19 @@ LineItemRule::LineItemRule(const QList<LineItemNames> &items)
             continue;
         // Of two captions of one form, the later item's.
         if (const QString caption = MatchForm(item.caption); !caption.isEmpty())
-            m_byCaption.insert(caption, i);
-        index(m_byName, MatchForm(item.name), i);
-        index(m_byBare, MatchForm(BareLineName(item.name)), i);
-        index(m_byBare, MatchForm(BareLineName(item.caption)), i);
-        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.name))), i);
-        index(m_byPlain, MatchForm(PlainLineName(BareLineName(item.caption))), i);
+            m_forms[caption].caption = i;
+        index(&Forms::name, MatchForm(item.name), i);
+        index(&Forms::bare, MatchForm(BareLineName(item.name)), i);
+        index(&Forms::bare, MatchForm(BareLineName(item.caption)), i);
+        index(&Forms::plain, MatchForm(PlainLineName(BareLineName(item.name))), i);
+        index(&Forms::plain, MatchForm(PlainLineName(BareLineName(item.caption))), i);
     }
+}
+
+const LineItemRule::Forms *LineItemRule::formsOf(const QString &form) const
+{
+    const auto it = m_forms.constFind(form);
+    return it == m_forms.cend() ? nullptr : &*it;
 }
 
 int LineItemRule::itemOf(const QString &lineName) const
@@ -137,17 +165,21 @@ int LineItemRule::itemOf(const QString &lineName) const
     const QString form = MatchForm(lineName);
     if (form.isEmpty())
         return -1;
-    if (const auto it = m_byCaption.constFind(form); it != m_byCaption.cend())
-        return *it;
-    if (const int i = m_byName.value(form, -1); i >= 0)
-        return i;
+    // Most lines' forms are one whichever way they are read: each is looked up once.
+    const Forms *own = formsOf(form);
+    if (own && own->caption != Forms::kNone)
+        return own->caption;
+    if (own && own->name >= 0)
+        return own->name;
     const QString bare = BareLineName(lineName);
-    if (const QString form = MatchForm(bare); !form.isEmpty())
-        if (const auto it = m_byBare.constFind(form); it != m_byBare.cend())
-            return *it;
+    const QString bareForm = MatchForm(bare);
+    const Forms *ofBare = bareForm == form ? own : formsOf(bareForm);
+    if (!bareForm.isEmpty() && ofBare && ofBare->bare != Forms::kNone)
+        return ofBare->bare;
     // Last, without the remarks inside the names: only where no other form decided.
     const QString plain = MatchForm(PlainLineName(bare));
-    return plain.isEmpty() ? -1 : m_byPlain.value(plain, -1);
+    const Forms *ofPlain = plain == form ? own : plain == bareForm ? ofBare : formsOf(plain);
+    return plain.isEmpty() || !ofPlain || ofPlain->plain == Forms::kNone ? -1 : ofPlain->plain;
 }
 
 bool LineItemRule::keepOwnNamesBesideCaptions(QList<int> &Items, const QStringList &LineNames) const
@@ -162,8 +194,9 @@ bool LineItemRule::keepOwnNamesBesideCaptions(QList<int> &Items, const QStringLi
         if (item < 0 || forms.value(item).size() < 2)
             continue;
         const QString form = MatchForm(LineNames[l]);
-        const int own = m_byName.value(form, -1);
-        if (m_byCaption.value(form, -1) != item || own < 0 || own == item)
+        const Forms *forms = formsOf(form);
+        const int own = forms && forms->name >= 0 ? forms->name : -1;
+        if (!forms || forms->caption != item || own < 0 || own == item)
             continue;
         Items[l] = own;
         changed = true;

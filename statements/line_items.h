@@ -74,10 +74,18 @@ public:
 
 private:
     QList<int> m_parent; // by item: of a "其中" item, the nearest item above it that is none; else -1
-    QHash<QString, int> m_byCaption;
-    QHash<QString, int> m_byName; // -1: two items of the form
-    QHash<QString, int> m_byBare; // likewise
-    QHash<QString, int> m_byPlain; // likewise: bare forms without remarks inside them
+    // The items a form names, each way a line is read: by caption, by own name, bare of numbering,
+    // sign and remarks, and bare of the remarks inside too. kNone: no item; -1 (not for a caption):
+    // two items of the form.
+    struct Forms {
+        static constexpr int kNone = -2;
+        int caption = kNone;
+        int name = kNone;
+        int bare = kNone;
+        int plain = kNone;
+    };
+    const Forms *formsOf(const QString &form) const;
+    QHash<QString, Forms> m_forms;
 };
 
 // The lines of a sheet that give one item, as both imports treat them. Items: the key of the item

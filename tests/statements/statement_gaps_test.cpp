@@ -2,6 +2,8 @@
 // total without a figure whose items do not make it up soundly.
 #include "statements_fixture.h"
 
+#include "statements/held_year.h"
+#include "statements/periods.h"
 #include "statements/period_gaps.h"
 #include "statements/statement_gaps.h"
 #include "statements/statement_preprocessing.h"
@@ -559,6 +561,54 @@ TEST_P(StatementGapsTest, AReconciliationIsFiledOrNotAsOne)
             }
         }
     }
+}
+
+// A year's rows without a code, whether stored with '' or with no code at all, come in the order
+// they were written, each with its own figures; an auxiliary row and a coded one are none of them.
+// A writer's read of them skips the columns none of them fills and reads the same rows.
+TEST_P(StatementGapsTest, RowsWithoutACodeComeInTheOrderWritten)
+{
+    const auto line = [](const char *Name, const char *Code, const char *Flag, const QVariant &YearEnd, const QVariant &March) {
+        Tdm::ExecSQL(QStringLiteral("insert into db_zich (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year, fd_month3) "
+                                    "values (?, ?, ")
+                         + (Code ? QStringLiteral("'") + QString::fromLatin1(Code) + u'\'' : QStringLiteral("null"))
+                         + QStringLiteral(", ?, ?, ?, ?)"),
+                     {kCompany, Year, QString::fromUtf8(Name), QString::fromLatin1(Flag), YearEnd, March});
+    };
+    const QVariant none(QMetaType::fromType<double>());
+    line("自编一", "", "1", 10.0, none);
+    line("自编二", nullptr, "1", 20.0, none);
+    line("货币资金", "111001", "1", 600.0, none);
+    line("自编三", "", "1", none, 5.0);
+    line("辅助", "", "A", 1.0, none);
+    line("自编四", nullptr, "1", 40.0, none);
+    line("自编五", "", "1", 50.0, none);
+    using TLine = std::tuple<QString, std::optional<double>, std::optional<double>>;
+    const QList<TLine> expected{{QStringLiteral("自编一"), 10.0, std::nullopt}, {QStringLiteral("自编二"), 20.0, std::nullopt},
+                                {QStringLiteral("自编三"), std::nullopt, 5.0}, {QStringLiteral("自编四"), 40.0, std::nullopt},
+                                {QStringLiteral("自编五"), 50.0, std::nullopt}};
+    const auto column = [](const char *Name) {
+        for (int c = 0; c < 19; ++c)
+            if (statements::periodColumns().at(c).compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const int year = column("fd_year");
+    const int march = column("fd_month3");
+    auto &db = appserver::AppServer::database();
+    for (const auto &[reader, rows] : {std::pair{"every column", statements::ReadUncodedRows(db, QStringLiteral("db_zich"), kCompany, Year)},
+                                       std::pair{"the columns filled", statements::ReadUncodedRowsFilled(db, QStringLiteral("db_zich"), kCompany, Year)}}) {
+        SCOPED_TRACE(reader);
+        QList<TLine> read;
+        for (const statements::UncodedRow &row : rows) {
+            read << TLine{row.name, row.cells[year], row.cells[march]};
+            for (int c = 0; c < 19; ++c)
+                if (c != year && c != march)
+                    EXPECT_FALSE(row.cells[c]) << row.name.toStdString() << " " << c;
+        }
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_TRUE(statements::ReadUncodedRowsFilled(db, QStringLiteral("db_zich"), kCompany, QStringLiteral("2022")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementGapsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

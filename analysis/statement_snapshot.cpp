@@ -286,7 +286,8 @@ void addDerivedRows(dataset::DataSet &Rows, const QStringList &Tables)
             if (year.Any[size_t(placeOf(rule->Code))] >= 0)
                 continue;
             QList<std::pair<int, double>> figures; // by field
-            for (const auto &[column, field] : std::as_const(columns)) {
+            for (const auto &entry : std::as_const(columns)) {
+                const int field = entry.second; // a name of its own: lambdas capture it
                 const auto cell = [&](int Row) -> std::optional<double> {
                     if (Row < 0 || Rows.isNull(Row, field))
                         return std::nullopt;

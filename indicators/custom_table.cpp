@@ -294,9 +294,9 @@ TDbItem BuildCustomTableCells(const TArrRecordItem &Rows, const TArrAtrributeTyp
         bool anyAbsent = false;
         for (qsizetype c = 0; c < Columns.size(); ++c) {
             bool absent = false;
-            const auto [period, prior] = columnPeriods[c];
+            const auto &periods = columnPeriods[c];
             texts << cellText(source, Columns[c], absent, numbers, Context,
-                              [&](bool Prior) { return figure(Prior ? prior : period); });
+                              [&](bool Prior) { return figure(Prior ? periods.second : periods.first); });
             anyAbsent = anyAbsent || absent;
         }
         if (anyAbsent && RowsWithoutFigures)

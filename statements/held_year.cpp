@@ -42,24 +42,30 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
 
 namespace {
 
+// Fields (a select list) of a company's year's rows without a code, an auxiliary one aside, then
+// Tail. A row without a code holds '' or, written by an older version, no code at all: each kind is
+// read along the key's index in the order of its rows, and the two answers come one after the other
+// (merged by id where Tail orders them), with no sort of a year's thousands of lines.
+dataset::DataSet queryUncoded(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year,
+                              const QString &Fields, const QString &Tail = {})
+{
+    const QString select = QStringLiteral("select ") + Fields + QStringLiteral(" from ") + checkedStatementTable(table)
+                           + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
+    const QString company = boundText(companyCode);
+    const QString date = boundText(year.trimmed());
+    return db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null") + Tail,
+                    {company, date, company, date});
+}
+
 // The uncoded rows of a company's year (see ReadUncodedRows), their figures read in the period
 // columns given alone (positions in periodColumns(), ascending; the others read as none).
 UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year,
                             const QList<int> &columns)
 {
-    QStringList names;
+    QStringList fields{QStringLiteral("id"), QStringLiteral("fd_name")};
     for (const int c : columns)
-        names << periodColumns().at(c);
-    // A row without a code holds '' or, written by an older version, no code at all: each kind is
-    // read along the key's index in the order of its rows and the two are merged by id, with no
-    // sort of a year's thousands of lines.
-    const QString select = QStringLiteral("select id, fd_name") + (names.isEmpty() ? QString() : u',' + names.join(u','))
-                           + QStringLiteral(" from ") + checkedStatementTable(table)
-                           + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
-    const QString company = boundText(companyCode);
-    const QString date = boundText(year.trimmed());
-    const dataset::DataSet rows = db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null order by id"),
-                                           {company, date, company, date});
+        fields << periodColumns().at(c);
+    const dataset::DataSet rows = queryUncoded(db, table, companyCode, year, fields.join(u','), QStringLiteral(" order by id"));
     UncodedRows out;
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -94,12 +100,7 @@ UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table,
     QStringList counts{QStringLiteral("count(*)")};
     for (const QString &column : periodColumns())
         counts << QStringLiteral("count(") + column + u')';
-    const QString select = QStringLiteral("select ") + counts.join(u',') + QStringLiteral(" from ") + checkedStatementTable(table)
-                           + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
-    const QString company = boundText(companyCode);
-    const QString date = boundText(year.trimmed());
-    const dataset::DataSet filled = db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null"),
-                                             {company, date, company, date});
+    const dataset::DataSet filled = queryUncoded(db, table, companyCode, year, counts.join(u','));
     qint64 rows = 0;
     std::array<qint64, 19> figures{};
     for (int r = 0; r < filled.rowCount(); ++r) {

@@ -670,7 +670,7 @@ TYearChange plannedRepeat(appserver::Database &Db, const TImportRun &Run, const 
     statements::UncodedRows uncoded;
     for (const TYearRow &row : Rows)
         if (row.Code.isEmpty() && row.Flag != u"A") {
-            statements::UncodedRow line{row.Name, row.Values};
+            statements::UncodedRow line{row.Name, row.Values, row.Id};
             if (const auto first = planned.constFind(row.Id); first != planned.cend())
                 for (qsizetype k = *first; k < Plan.changes.size() && Plan.changes[k].RowId == row.Id; ++k)
                     line.cells[Plan.changes[k].Column] = Plan.changes[k].After;

@@ -146,9 +146,10 @@ statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64
         if (row.Flag == u"A" || Leave.contains(row.Id))
             continue;
         if (row.Code.isEmpty()) {
-            out.uncoded << statements::UncodedRow{row.Name, row.Values};
+            out.uncoded << statements::UncodedRow{row.Name, row.Values, row.Id};
             continue;
         }
+        out.printed.append({row.Id, row.Code});
         QHash<QString, std::optional<statements::Amount>> &figures = out.byCode[row.Code];
         for (int c = 0; c < 19; ++c)
             figures.insert(statements::periodColumns()[c].toLower(),

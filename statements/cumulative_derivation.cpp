@@ -303,6 +303,7 @@ struct StatementYear {
     QSet<QPair<QString, int>> kept; // a differing figure the user chose to keep (否)
     UncodedRows uncodedBefore;      // the year's rows without an item code, before and after
     UncodedRows uncodedAfter;
+    PrintedCodes printed;           // its coded rows in printed order
 };
 
 // The coded rows of d in year by code, an own row before an auxiliary one, with fill's figures.
@@ -343,7 +344,8 @@ bool isUncodedRow(const dataset::DataSet &d, int r, const QString &year)
 
 UncodedRow uncodedRow(const dataset::DataSet &d, int r)
 {
-    UncodedRow row{d.asString(r, QStringLiteral("fd_name")).trimmed(), {}};
+    const int id = d.fieldIndex(QStringLiteral("id"));
+    UncodedRow row{d.asString(r, QStringLiteral("fd_name")).trimmed(), {}, id >= 0 ? d.asInteger(r, id) : 0};
     const PeriodValues v = rowValues(d, r);
     for (int c = 0; c < 19; ++c)
         if (v[c])
@@ -357,18 +359,29 @@ UncodedRow uncodedRow(const dataset::DataSet &d, int r)
 void uncodedRowsOf(const DerivedTable &t, const QString &year, HeldFigures keep, StatementYear &s)
 {
     QHash<int, qsizetype> at;
-    for (int h = 0; h < t.held.rowCount(); ++h)
+    const int id = t.held.fieldIndex(QStringLiteral("id"));
+    qint64 last = 0;
+    for (int h = 0; h < t.held.rowCount(); ++h) {
+        if (id >= 0 && t.held.asString(h, QStringLiteral("fd_date")).trimmed() == year)
+            last = std::max(last, t.held.asInteger(h, id));
         if (isUncodedRow(t.held, h, year)) {
             at.insert(h, s.uncodedBefore.size());
             s.uncodedBefore << uncodedRow(t.held, h);
+        } else if (id >= 0 && t.held.asString(h, QStringLiteral("fd_date")).trimmed() == year
+                   && t.held.asString(h, QStringLiteral("fd_flag")) != u"A") {
+            if (const QString code = t.held.asString(h, QStringLiteral("fd_code")).trimmed(); !code.isEmpty())
+                s.printed.append({t.held.asInteger(h, id), code});
         }
+    }
+    std::sort(s.printed.begin(), s.printed.end());
     s.uncodedAfter = s.uncodedBefore;
     for (int r = 0; r < t.running.rowCount(); ++r) {
         if (!isUncodedRow(t.running, r, year))
             continue;
         const int h = t.replaced.at(r);
+        // A row the year lacks is added after its rows.
         if (h < 0 || !at.contains(h))
-            s.uncodedAfter << UncodedRow{t.running.asString(r, QStringLiteral("fd_name")).trimmed(), {}};
+            s.uncodedAfter << UncodedRow{t.running.asString(r, QStringLiteral("fd_name")).trimmed(), {}, ++last};
         UncodedRow &line = h >= 0 && at.contains(h) ? s.uncodedAfter[at.value(h)] : s.uncodedAfter.last();
         for (int c = 0; c < 19; ++c)
             if (const std::optional<Amount> &v = t.values.at(r)[c]; v && !(keep == HeldFigures::Keep && line.cells[c] && h >= 0))
@@ -556,8 +569,9 @@ QList<TotalFix> fixesOf(appserver::Database &db, const QString &companyId, const
                         const StatementYear &s)
 {
     const StatementFormat format = companyStatementFormat(db, companyId, companyCode, s.table, s.kind, s.year);
-    return totalFixes(s, totalRuleSet(format, s.kind),
-                      LinesNoItemTakesBeside(db, s.kind, format, s.uncodedBefore, s.uncodedAfter));
+    LinesBeside lines = LinesNoItemTakesBeside(db, s.kind, format, s.uncodedBefore, s.uncodedAfter);
+    lines.printedBefore = s.printed;
+    return totalFixes(s, totalRuleSet(format, s.kind), lines);
 }
 
 // The derivation's changes with the totals that follow them, as Replace leaves the tables.

@@ -5,6 +5,7 @@
 #include "held_year.h"
 #include "line_items.h"
 #include "periods.h"
+#include "statement_gaps.h"
 #include "statement_rows.h"
 #include "statement_tables.h"
 #include "statement_write.h"
@@ -158,7 +159,8 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
     if (!statement)
         return out;
     out.kind = statement->kind;
-    out.format = writtenFormat(StatementRows::read(table, key.companyCode, key.year), statement->kind);
+    // The format the year records, as every reader and 写数据 take it.
+    out.format = YearStatementFormatOf(table, key.companyCode, key.year);
     out.rules = entryTotalRuleSet(statement->caption, out.format);
     out.items = LoadItemTemplate(templateTableName(statement->kind, out.format));
     return out;
@@ -467,6 +469,7 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
     // The save leaves the lines no item takes as they are, save the row typed into when it is one.
     LinesBeside lines{linesOf(totals, table, key), {}};
     lines.after = lines.before;
+    lines.printedBefore = ReadPrintedCodes(appserver::AppServer::database(), table, key.companyCode, key.year);
     if (key.itemCode.isEmpty())
         for (UncodedRow &line : lines.after)
             if (line.name == ReadLineName(key.name))
@@ -563,8 +566,8 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     }
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
-    const LinesBeside lines =
-        LinesNoItemTakesBeside(db, totals.kind, totals.format, uncodedBefore, uncodedOf(totals, table, key));
+    LinesBeside lines = LinesNoItemTakesBeside(db, totals.kind, totals.format, uncodedBefore, uncodedOf(totals, table, key));
+    lines.printedBefore = ReadPrintedCodes(db, table, key.companyCode, key.year);
     const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored, found, lines);
     for (const auto &[column, values] : following.columns) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {

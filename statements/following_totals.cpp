@@ -46,9 +46,11 @@ public:
     QHash<QString, QString> unsound;
     QHash<QString, QString> refused;
     QHash<QString, Amount> refusedSums; // what a refused total's items, as they read, make up
+    QHash<QString, Amount> lines;       // by total: what the company's own lines standing in it add
     Amount read(const QString &code) override { return values.value(code); }
     void write(const QString &code, Amount value) override
     {
+        value += lines.value(code);
         const auto it = values.find(code);
         if (it == values.end() || (keepGiven && given(code, column)))
             return;
@@ -67,7 +69,9 @@ public:
 YearFigures ReadYearFigures(StatementWrite &write, const QString &table, const QString &year)
 {
     YearFigures out;
-    for (const CodedRow &row : codedRows(write.db(), table, write.owner().companyCode, year)) {
+    const HeldYear rows = codedRows(write.db(), table, write.owner().companyCode, year);
+    out.printed = PrintedCodesOf(rows);
+    for (const CodedRow &row : rows) {
         if (row.auxiliary)
             continue;
         QHash<QString, std::optional<Amount>> &figures = out.byCode[row.code];
@@ -128,7 +132,9 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
     QHash<QString, QStringList> members;
     for (const Formula &f : rules->formulas())
         members[f.target] += f.members();
-    const LinesBeside lines = LinesNoItemTakesBeside(db, statement->kind, format, before.uncoded, uncoded);
+    LinesBeside lines = LinesNoItemTakesBeside(db, statement->kind, format, before.uncoded, uncoded);
+    lines.printedBefore = before.printed;
+    lines.printedAfter = PrintedCodesOf(rows);
     // The row a total's figure is written to: its own, else an auxiliary one of the import's
     // matching that stands for it.
     const auto totalRow = [&](const QString &code) -> const CodedRow * {
@@ -168,51 +174,6 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
                 return false;
         return LinesBeside::ownLinesIn(lines.before, c).isEmpty();
     };
-    // The totals of column c that may hold a line no item takes which no total the sheet gives (with
-    // its figure) holds, by ReadTotalHoldings over the year as written: each not given and under no
-    // given total the reading explains. None where the given totals account for every line.
-    const auto totalsHoldingLines = [&](int c) {
-        TPeriodCells cells;
-        cells.Cell = [&](const QString &code) {
-            // A total the sheet leaves empty is made up of its items.
-            if (totals.contains(code) && !given(code, c))
-                return TItemCell{};
-            return TItemCell{own.contains(code), amountOfCell(figureNow(code, c))};
-        };
-        const QList<TOwnLine> after = LinesBeside::ownLinesIn(lines.after, c);
-        cells.OwnLines = [&after] { return after; };
-        const TTotalHoldings holdings = ReadTotalHoldings(statement->kind, format, cells);
-        QSet<int> accounted;
-        QSet<QString> explained; // the totals given that the reading explains, and those under them
-        QStringList queue;
-        for (const TTotalHolding &t : holdings.Totals) {
-            for (const int l : t.Lines)
-                accounted.insert(l);
-            if (t.Holds != TTotalHolding::How::Unexplained)
-                queue << t.Total;
-        }
-        QHash<QString, QString> out;
-        QStringList left;
-        QSet<QString> named; // a sheet may hold thousands of such lines
-        for (int l = 0; l < after.size(); ++l)
-            if (!accounted.contains(l) && !named.contains(after[l].Name)) {
-                named.insert(after[l].Name);
-                left << after[l].Name;
-            }
-        if (left.isEmpty())
-            return out;
-        while (!queue.isEmpty())
-            if (const QString code = queue.takeLast(); !explained.contains(code)) {
-                explained.insert(code);
-                queue += members.value(code);
-            }
-        const QString reason = LinesNoItemTakesReason(left);
-        for (const QString &code : totals)
-            if (!given(code, c) && !explained.contains(code))
-                out.insert(code, reason);
-        return out;
-    };
-
     for (int c = 0; c < 19; ++c) {
         const QString column = periodColumns().at(c).toLower();
         ColumnTotals figures(given, c);
@@ -227,13 +188,25 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             if (now != before.byCode.value(item.code).value(column))
                 (totals.contains(item.code) ? changedTotals : changedItems) << item.code;
         }
-        // Totals that may hold a line no item takes that no total the sheet gives accounts for, with why.
+        // Totals a line no item takes may lie in, unknown which, with why.
         QHash<QString, QString> holdingLines;
         if (const bool beside = lines.anyIn(c); beside && firstWritten(c)) {
-            // Nothing stored to carry: the lines lie in the totals the sheet gives that hold them (and
-            // those over them); a total holding none is made up of its items.
-            if (std::any_of(totals.cbegin(), totals.cend(), [&](const QString &code) { return !given(code, c); }))
-                holdingLines = totalsHoldingLines(c);
+            // Nothing stored to carry: a line lies in the total printed after it, which the sheet gives
+            // or which is made up of its items and the lines standing in it. A sheet that prints no
+            // total at all places none of its lines: the totals it leaves out are not made up.
+            const PrintedCodes printed = PrintedCodesOf(rows);
+            if (std::none_of(printed.cbegin(), printed.cend(), [&](const auto &row) { return totals.contains(row.second); })) {
+                const QString reason = LinesNoItemTakesReason(lines.namesIn(c));
+                for (const QString &code : totals)
+                    if (!given(code, c))
+                        holdingLines.insert(code, reason);
+            } else {
+                const QList<TOwnLine> after = LinesBeside::ownLinesIn(lines.after, c);
+                const TPlacedLines placed = PlaceOwnLines(statement->kind, format, after, printed);
+                for (qsizetype l = 0; l < after.size(); ++l)
+                    if (const QString &in = placed.StandsIn[l]; !in.isEmpty())
+                        figures.lines[in] += placed.Signs[l] < 0 ? -after[l].Figure : after[l].Figure;
+            }
         } else if (beside) {
             // The totals move by the change of their items, and of the lines they held.
             const bool linesChanged = lines.changedIn(c);

@@ -32,6 +32,7 @@ class StatementWrite;
 struct YearFigures {
     QHash<QString, QHash<QString, std::optional<Amount>>> byCode;
     UncodedRows uncoded;
+    PrintedCodes printed; // the coded rows in printed order, where the uncoded ones stand
 };
 
 // Read on the writer's connection.

@@ -31,6 +31,8 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
         HeldRow row;
         row.id = rows.asInteger(r, 0);
         row.code = rows.asString(r, 1).trimmed();
+        if (row.code.isEmpty())
+            continue; // a code of blanks is none: the row is a line without a code
         row.auxiliary = rows.asString(r, 2) == u"A";
         for (int c = 0; c < 19; ++c)
             if (!rows.isNull(r, c + 3))
@@ -53,8 +55,10 @@ dataset::DataSet queryUncoded(appserver::Database &db, const QString &table, con
                            + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
     const QString company = boundText(companyCode);
     const QString date = boundText(year.trimmed());
-    return db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null") + Tail,
-                    {company, date, company, date});
+    // A code of blanks is no code either: few years hold such a row, found along the same index.
+    return db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null union all ") + select
+                        + QStringLiteral(" like ' %' and trim(fd_code)=''") + Tail,
+                    {company, date, company, date, company, date});
 }
 
 // The uncoded rows of a company's year (see ReadUncodedRows), their figures read in the period
@@ -70,6 +74,7 @@ UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         UncodedRow row;
+        row.id = rows.asInteger(r, 0);
         row.name = StoredLineName(rows.asString(r, 1)).trimmed();
         for (int i = 0; i < columns.size(); ++i)
             if (!rows.isNull(r, i + 2))
@@ -113,6 +118,31 @@ UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table,
         if (figures[c] > 0)
             columns << c;
     return rows == 0 ? UncodedRows() : readUncodedRows(db, table, companyCode, year, columns);
+}
+
+PrintedCodes ReadPrintedCodes(appserver::Database &db, const QString &table, const QString &companyCode,
+                              const QString &year)
+{
+    const dataset::DataSet rows =
+        db.query(QStringLiteral("select id, fd_code from ") + checkedStatementTable(table)
+                     + QStringLiteral(" where fd_comcode=? and fd_date=? and fd_code>'' and coalesce(fd_flag,'')<>'A' order by id"),
+                 {boundText(companyCode), boundText(year.trimmed())});
+    PrintedCodes out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (const QString code = rows.asString(r, 1).trimmed(); !code.isEmpty())
+            out.append({rows.asInteger(r, 0), code});
+    return out;
+}
+
+PrintedCodes PrintedCodesOf(const HeldYear &rows)
+{
+    PrintedCodes out;
+    out.reserve(rows.size());
+    for (const HeldRow &row : rows)
+        if (!row.auxiliary)
+            out.append({row.id, row.code});
+    return out;
 }
 
 namespace {
@@ -225,7 +255,7 @@ QList<TOwnLine> LinesBeside::ownLinesIn(const UncodedRows &lines, int column)
     QList<TOwnLine> out;
     for (const UncodedRow &line : lines)
         if (line.cells[column])
-            out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[column])};
+            out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[column]), line.id};
     return out;
 }
 

@@ -37,10 +37,11 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
 struct UncodedRow {
     QString name;
     std::array<std::optional<double>, 19> cells; // by position in periodColumns(), in 万元
+    qint64 id = 0; // its place in the year's printed order
 };
 using UncodedRows = QList<UncodedRow>;
 
-// The company's uncoded rows of the year in table order.
+// The company's uncoded rows of the year in table order. A code of blanks is none.
 UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year);
 // The same rows for a writer's year, which may hold thousands of them: the period columns none of
 // them fills are found first and not read (an import of a sheet's detail lines fills one or two).
@@ -58,6 +59,9 @@ UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, Statem
 struct LinesBeside {
     UncodedRows before;
     UncodedRows after;
+    // The year's coded rows in printed order before the change and after it (ReadPrintedCodes).
+    PrintedCodes printedBefore;
+    PrintedCodes printedAfter;
     // The names of those that hold a figure in the column (position in periodColumns()) after the
     // change; none: the totals follow their items there.
     QStringList namesIn(int column) const;
@@ -68,6 +72,13 @@ struct LinesBeside {
     // Those of the list (before or after) with a figure in the column, in order.
     static QList<TOwnLine> ownLinesIn(const UncodedRows &lines, int column);
 };
+
+// The company's own coded rows of the year (no auxiliary one) in printed order, where its own lines
+// stand among them.
+PrintedCodes ReadPrintedCodes(appserver::Database &db, const QString &table, const QString &companyCode,
+                              const QString &year);
+// The same of a year held in memory.
+PrintedCodes PrintedCodesOf(const HeldYear &rows);
 
 // LinesNoItemTakes of the rows before a writer's change and after it, the template read once.
 LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, StatementFormat format,

@@ -744,9 +744,19 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
         if (cell.Row && IsDerivedRowCodeNumber(ItemCodeNumberOf(Code)) && !ownRow(Code)
             && DerivedOverRowless(kind, *format, Code, ownRow))
             return {};
+        // An auxiliary row without a figure is a placeholder an import left, no row of the item.
+        if (cell.Row && !cell.Figure && !ownRow(Code))
+            return {};
         return cell;
     };
     cells.OwnLines = [&] { return ownLines(Table, kind, *format, Company, Year, column); };
+    cells.Printed = [&] {
+        // Read only for a year whose own lines a total not made up by its items asks about: few.
+        auto printed = m_printed.constFind(thisYear);
+        if (printed == m_printed.cend())
+            printed = m_printed.insert(thisYear, ReadPrintedCodes(appserver::AppServer::database(), Table, Company, Year));
+        return *printed;
+    };
     cells.Reported = [&](const QString &Code) { return reported(Table, Company).contains(Code); };
     cells.Members = false; // no line without a number here to judge
     const QStringList absent = AbsentItemCodes(Table, *format, cells);
@@ -781,16 +791,17 @@ QList<TOwnLine> TPeriodGaps::ownLines(const QString &Table, StatementKind Kind, 
                 params << boundText(c);
             // The rows without a code: few, and only for the companies a total of asked them.
             const dataset::DataSet rows = db.queryWhole(
-                QStringLiteral("select fd_comcode, fd_date, fd_name, %1 from %2 where fd_comcode in (%3) and "
-                               "coalesce(fd_code, '') = '' and coalesce(fd_flag, '') <> 'A' order by id")
+                QStringLiteral("select fd_comcode, fd_date, fd_name, id, %1 from %2 where fd_comcode in (%3) and "
+                               "trim(coalesce(fd_code, '')) = '' and coalesce(fd_flag, '') <> 'A' order by id")
                     .arg(PeriodColumnNames().join(u','), Table, placeholders(some.size())),
                 params);
             for (int r = 0; r < rows.rowCount(); ++r) {
                 UncodedRow row;
                 row.name = StoredLineName(rows.asString(r, 2)).trimmed();
+                row.id = rows.asInteger(r, 3);
                 for (int c = 0; c < 19; ++c)
-                    if (!rows.isNull(r, 3 + c))
-                        row.cells[size_t(c)] = rows.asFloat(r, 3 + c);
+                    if (!rows.isNull(r, 4 + c))
+                        row.cells[size_t(c)] = rows.asFloat(r, 4 + c);
                 m_uncoded[yearKey(Table, rows.asString(r, 0).trimmed(), rows.asString(r, 1).trimmed())] << row;
             }
             read += QSet<QString>(some.cbegin(), some.cend());

@@ -138,6 +138,7 @@ private:
     const QSet<QString> &reported(const QString &Table, const QString &Company);
     QHash<QString, QSet<QString>> m_uncodedRead;                // by table: the companies whose rows are read
     QHash<QString, UncodedRows> m_uncoded;                      // by table, company and year
+    QHash<QString, PrintedCodes> m_printed;                     // the same: the coded rows in printed order
     QHash<int, QHash<QString, bool>> m_noItem;                  // by kind and format: whether no item takes a name
     QHash<QString, QHash<QString, QSet<QString>>> m_reported;   // by table and company
     // The figure of an item in a period of the snapshot, read from the row its note names.

@@ -218,6 +218,25 @@ ChangedSinceLoaded changedSinceLoaded(const EntryRequest &request, const Checked
     return out;
 }
 
+// The column 写数据 carries its totals by beside the year's lines no item takes, for the grid and the
+// save alike: the figures before (stored, a derived row's where the year has no own row) and after
+// the change typed, the typed totals given, the lines and where they stand.
+CarriedColumn entryCarriedColumn(const std::function<ColumnFigure(const QString &)> &Before,
+                                 const std::function<ColumnFigure(const QString &)> &After,
+                                 const std::function<bool(const QString &)> &Given,
+                                 const std::function<QString(const QString &)> &Name, const LinesBeside &Lines, int At,
+                                 bool Budget)
+{
+    CarriedColumn carried;
+    carried.before = Before;
+    carried.after = After;
+    carried.given = Given;
+    carried.name = Name;
+    SetLinesBeside(carried, Lines, At);
+    carried.budget = Budget;
+    return carried;
+}
+
 EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, const TypedCells &typed,
                   const EntryFigures &stored, const EntryFigures &derived, const LinesBeside &lines)
 {
@@ -285,16 +304,15 @@ EntryWork workOut(const EntryRequest &request, const CheckedEntry &checked, cons
                     return {true, d};
                 return {};
             };
-            CarriedColumn carried;
-            carried.before = storedFigure;
-            carried.after = [&](const QString &code) {
-                const auto it = typedHere.constFind(code);
-                return it == typedHere.cend() ? storedFigure(code) : ColumnFigure{true, *it};
-            };
-            carried.given = [&](const QString &code) { return checked.computed.contains(code) && typedHere.contains(code); };
-            carried.name = [&names](const QString &code) { return names.value(code, code); };
-            carried.lines = beside;
-            carried.budget = isBudgetTable(checked.table);
+            const CarriedColumn carried = entryCarriedColumn(
+                storedFigure,
+                [&](const QString &code) {
+                    const auto it = typedHere.constFind(code);
+                    return it == typedHere.cend() ? storedFigure(code) : ColumnFigure{true, *it};
+                },
+                [&](const QString &code) { return checked.computed.contains(code) && typedHere.contains(code); },
+                [&names](const QString &code) { return names.value(code, code); }, lines,
+                periodBoxOfColumn(column) - 1, isBudgetTable(checked.table));
             for (int r : std::as_const(givenTotals))
                 figures.write(request.rows.at(r).code.trimmed(), *typed.at(r).at(k));
             for (const CarriedTotal &t : CarryTotals(*rules, carried)) {
@@ -415,6 +433,14 @@ std::optional<Amount> EntryBaseline::figure(const QString &code, const QString &
     return row == figures.cend() ? std::nullopt : row->value(column.toLower());
 }
 
+std::optional<Amount> EntryBaseline::shownFigure(const QString &code, const QString &column) const
+{
+    if (figures.contains(code.trimmed()))
+        return figure(code, column);
+    const auto row = derived.constFind(code.trimmed());
+    return row == derived.cend() ? std::nullopt : row->value(column.toLower());
+}
+
 bool EntryBaseline::covers(const QString &t, const QString &company, const QString &y) const
 {
     return table.compare(t, Qt::CaseInsensitive) == 0 && companyCode == company && year == y.trimmed();
@@ -431,8 +457,12 @@ EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &
     b.companyCode = companyCode;
     b.year = year.trimmed();
     appserver::Database &db = appserver::AppServer::database();
-    b.figures = entryFigures(ReadHeldYear(db, b.table, companyCode, b.year));
-    b.lines = LinesNoItemTakes(db, statement->kind, format, ReadUncodedRows(db, b.table, companyCode, b.year));
+    const HeldYear held = ReadHeldYear(db, b.table, companyCode, b.year);
+    b.figures = entryFigures(held);
+    b.derived = entryFigures(held, true);
+    b.lines.before = LinesNoItemTakes(db, statement->kind, format, ReadUncodedRows(db, b.table, companyCode, b.year));
+    b.lines.after = b.lines.before;
+    b.lines.printedBefore = PrintedCodesOf(held);
     return b;
 }
 
@@ -478,8 +508,9 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored, const std::function<void(ParseStatus)> &onUnreadable,
-                             const QList<bool> &itemRows, const QStringList &linesNoItemTakes)
+                             const QList<bool> &itemRows, const EntryColumnLines &lines)
 {
+    const QStringList linesNoItemTakes = lines.lines && lines.column >= 0 ? lines.lines->namesIn(lines.column) : QStringList();
     QStringList texts;
     QStringList edited;
     QSet<QString> held;
@@ -510,20 +541,19 @@ QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes
             return ColumnFigure{true, stored.value(i)};
         };
         const QSet<QString> totals = rules->targets();
-        CarriedColumn carried;
-        carried.before = storedOf;
-        carried.after = [&](const QString &code) {
-            const int i = rowOf(code);
-            if (i < 0 || !typed.value(i))
-                return storedOf(code);
-            const ParsedAmount p = readEntryCell(*typed.value(i), itemMoneyUnit(names.value(i), unit));
-            if (!p.ok() && onUnreadable)
-                onUnreadable(p.status);
-            return ColumnFigure{true, p.ok() ? p.value : Amount()};
-        };
-        carried.given = [&](const QString &code) { return totals.contains(code) && rowOf(code) >= 0 && typed.value(rowOf(code)); };
-        carried.name = [&](const QString &code) { return names.value(rowOf(code), code); };
-        carried.lines = linesNoItemTakes;
+        const CarriedColumn carried = entryCarriedColumn(
+            storedOf,
+            [&](const QString &code) {
+                const int i = rowOf(code);
+                if (i < 0 || !typed.value(i))
+                    return storedOf(code);
+                const ParsedAmount p = readEntryCell(*typed.value(i), itemMoneyUnit(names.value(i), unit));
+                if (!p.ok() && onUnreadable)
+                    onUnreadable(p.status);
+                return ColumnFigure{true, p.ok() ? p.value : Amount()};
+            },
+            [&](const QString &code) { return totals.contains(code) && rowOf(code) >= 0 && typed.value(rowOf(code)); },
+            [&](const QString &code) { return names.value(rowOf(code), code); }, *lines.lines, lines.column, lines.budget);
         for (const CarriedTotal &t : CarryTotals(*rules, carried)) {
             const int i = rowOf(t.code);
             if (i < 0)
@@ -708,7 +738,8 @@ EntryOutcome entryOutcome(const HeldYear &held, const UncodedRows &lines, const 
                 }
     }
     // 写数据 types no line no item takes: they stay as they are.
-    out.work = workOut(request, checked, typed, stored, out.derived, LinesBeside{lines, lines});
+    LinesBeside beside{lines, lines, PrintedCodesOf(held), {}};
+    out.work = workOut(request, checked, typed, stored, out.derived, beside);
 
     // The rows as the writes below leave them: an item's row takes its figures, or a new row does
     // (after every stored one), with the derived figures of the periods left alone where a derived

@@ -61,13 +61,18 @@ QSet<QString> entryComputedItems(const QString &statementCaption, StatementForma
 // name of each row; a stored figure shows in the row's itemMoneyUnit (a per-share row as stored).
 // itemRows: whether the year holds a row of the item (or the write will make one); a row without a
 // figure leaves its totals empty. Without it only the rows with a figure count as held.
-// linesNoItemTakes: the names of the year's lines no item takes with a figure in the column; beside
-// them the totals move by the change typed (CarryTotals), as the write moves them.
+// lines: the year's lines no item takes in the column; beside one with a figure the totals move by
+// the change typed (CarryTotals), as the write moves them.
+struct EntryColumnLines {
+    const LinesBeside *lines = nullptr; // none: the year holds no such line
+    int column = -1;                    // the grid column's place in periodColumns()
+    bool budget = false;                // the statement is a budget
+};
 QStringList entryColumnTexts(const TotalRuleSet *rules, const QStringList &codes, const QStringList &names,
                              const QList<std::optional<Amount>> &stored, const QList<std::optional<QString>> &typed,
                              MoneyUnit unit, bool showStored = true,
                              const std::function<void(ParseStatus)> &onUnreadable = {},
-                             const QList<bool> &itemRows = {}, const QStringList &linesNoItemTakes = {});
+                             const QList<bool> &itemRows = {}, const EntryColumnLines &lines = {});
 
 // One period column of the entry grid for the totals: the cell texts of rows 1 … N (index 0 is
 // row 1) with the item codes of those rows. A code is found in the last row that carries it, as
@@ -117,10 +122,15 @@ struct EntryBaseline {
     QString companyCode;
     QString year;
     QHash<QString, QHash<QString, std::optional<Amount>>> figures;
-    // The year's lines no item takes (LinesNoItemTakes) in the format loaded.
-    UncodedRows lines;
+    // The year's lines no item takes (LinesNoItemTakes) in the format loaded, with the coded rows
+    // they stand among.
+    LinesBeside lines;
+    // The figures of the auxiliary rows, for an item the year holds only in one.
+    QHash<QString, QHash<QString, std::optional<Amount>>> derived;
     // No row, or NULL: nullopt.
     std::optional<Amount> figure(const QString &code, const QString &column) const;
+    // The figure a reader reads: the own row's, else a derived row's where the year has no own row.
+    std::optional<Amount> shownFigure(const QString &code, const QString &column) const;
     bool covers(const QString &table, const QString &companyCode, const QString &year) const;
 };
 EntryBaseline LoadEntryBaseline(const QString &statementCaption, const QString &companyCode, const QString &year,

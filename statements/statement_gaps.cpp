@@ -259,15 +259,23 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     };
     cells.Cell = [&](const QString &Code) {
         const int row = rows.rowOf(Code);
-        if (row < 0 || (!ownRow(Code) && DerivedOverRowless(kind, format, Code, ownRow)))
+        if (row < 0)
             return TItemCell{};
-        return TItemCell{true, rows.nullableValue(Code, column)};
+        const std::optional<Amount> figure = rows.nullableValue(Code, column);
+        // An auxiliary row without a figure is a placeholder an import left, no row of the item.
+        if (!ownRow(Code) && (!figure || DerivedOverRowless(kind, format, Code, ownRow)))
+            return TItemCell{};
+        return TItemCell{true, figure};
     };
     cells.OwnLines = [&] {
         const UncodedRows lines = OncePerRun(u"own lines\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed(), [&] {
             return LinesNoItemTakes(db, kind, format, ReadUncodedRows(db, table, Company, Year));
         });
         return OwnLinesIn(lines, column);
+    };
+    cells.Printed = [&] {
+        return OncePerRun(u"printed codes\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed(),
+                          [&] { return ReadPrintedCodes(db, table, Company, Year); });
     };
     cells.Reported = [&](const QString &Code) {
         return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
@@ -413,7 +421,7 @@ QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column)
     for (const UncodedRow &line : Lines)
         if (line.cells[size_t(at)]) {
             try {
-                out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[size_t(at)])};
+                out << TOwnLine{line.name, Amount::fromWanYuan(*line.cells[size_t(at)]), line.id};
             } catch (const std::out_of_range &) {
                 // A figure beyond any amount makes up no total.
             }
@@ -432,9 +440,12 @@ QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStr
         out[c];
     }
     const dataset::DataSet codes = appserver::AppServer::database().queryWhole(
+        // A row without any figure (a placeholder an import left for an item the sheet lacks) is no
+        // report of the item.
         QStringLiteral("select distinct fd_comcode, fd_code from %1 where fd_comcode in (%2) and fd_code is not null "
-                       "and fd_code <> ''")
-            .arg(checkedStatementTable(Table.toLower()), QStringList(Companies.size(), QStringLiteral("?")).join(u',')),
+                       "and fd_code <> '' and coalesce(%3) is not null")
+            .arg(checkedStatementTable(Table.toLower()), QStringList(Companies.size(), QStringLiteral("?")).join(u','),
+                 periodColumns().join(u',')),
         params);
     for (int r = 0; r < codes.rowCount(); ++r)
         out[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());

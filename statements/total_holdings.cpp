@@ -5,8 +5,10 @@
 #include "analysis/derived_rows.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <vector>
 
@@ -50,13 +52,20 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind)
 
 namespace {
 
-constexpr qint64 kRoundingFen = Amount::FenPerWanYuan / 200;
-
-// Within the rounding of the figures summed (a hundredth of a 万元 each, as most sheets give them) a
-// sum of Figures figures in fen comes to a total.
-bool withinRounding(qint64 Sum, qint64 Total, qint64 Figures)
+// Half the unit a figure is given to, in fen: its rounding. A figure to the hundredth of a 万元 (as
+// most sheets give them) may be 0.005 万元 off; one to the 元 half a 元; one to the fen none.
+qint64 roundingOf(qint64 Fen)
 {
-    return std::abs(Sum - Total) <= kRoundingFen * (Figures + 1);
+    if (Fen % 10000 == 0)
+        return 5000;
+    return Fen % 100 == 0 ? 50 : 0;
+}
+
+// Whether a sum of figures in fen comes to a total within the rounding of every figure summed and the
+// total's own (Allowance: their roundings added).
+bool withinRounding(qint64 Sum, qint64 Total, qint64 Allowance)
+{
+    return std::abs(Sum - Total) <= Allowance;
 }
 
 // A formula of a stored total summed over what the period holds: a total without a row as its items
@@ -65,48 +74,233 @@ bool withinRounding(qint64 Sum, qint64 Total, qint64 Figures)
 struct Walk {
     bool Record = true; // whether the blanks and items without a row are noted
     qint64 Fen = 0;
-    int Figures = 0;
+    qint64 Allowance = 0;
     struct Met {
         int At;
         std::vector<int> Through; // totals without a row on the way down
     };
     std::vector<Met> Blanks, Rowless;
+    // The totals without a row it went down into, each with the sign it counts with in the total.
+    std::vector<std::pair<int, int>> Descended;
 };
 
-// A set of own lines whose figures come to Rest with the Figures summed before them, none of the
-// lines Skip marks; the smallest sets first. Empty where none does.
-std::vector<int> linesMakingUp(const QList<TOwnLine> &Lines, const std::vector<bool> &Skip, qint64 Rest, int Figures)
+// The codes a total sums, each with its sign there, down through every formula and the totals below
+// (the first way found); the total itself with +1.
+QHash<int, int> signsIn(const PlacedTotals &Rules, int Total)
 {
-    std::vector<int> open;
-    for (int i = 0; i < int(Lines.size()); ++i)
-        if (!Skip[size_t(i)])
-            open.push_back(i);
-    const auto within = [&](qint64 Sum, size_t Count) {
-        return withinRounding(Sum, Rest, Figures + qint64(Count));
-    };
-    for (const int i : open)
-        if (within(Lines[i].Figure.fen(), 1))
-            return {i};
-    // Larger sets by a bounded search: a sheet may hold many own lines.
-    std::vector<int> chosen;
-    long budget = 200000;
-    const auto search = [&](const auto &Self, size_t From, qint64 Sum) -> bool {
-        if (chosen.size() >= 2 && within(Sum, chosen.size()))
-            return true;
-        for (size_t i = From; i < open.size() && budget > 0; ++i, --budget) {
-            chosen.push_back(open[i]);
-            if (Self(Self, i + 1, Sum + Lines[open[i]].Figure.fen()))
-                return true;
-            chosen.pop_back();
+    QHash<int, int> out{{Total, 1}};
+    std::vector<int> open{Total};
+    while (!open.empty()) {
+        const int t = open.back();
+        open.pop_back();
+        const int sign = out.value(t);
+        for (qsizetype f = 0; f < Rules.Formulas[t].size(); ++f)
+            for (qsizetype i = 0; i < Rules.Formulas[t][f].size(); ++i) {
+                const int member = Rules.Formulas[t][f][i];
+                if (out.contains(member))
+                    continue;
+                out.insert(member, sign * Rules.Signs[t][f][i]);
+                if (!Rules.Formulas[member].isEmpty())
+                    open.push_back(member);
+            }
+    }
+    return out;
+}
+
+// Each own line's place among the year's coded rows: the total it stands in (place in the rules; -1
+// after the last total) and its sign there; Soft where its name gives none, so that the figures may
+// turn it (the items beside it give the one tried first).
+struct Placement {
+    std::vector<int> StandsIn;
+    std::vector<int> Signs;
+    std::vector<bool> Soft;
+};
+
+Placement place(const PlacedTotals &Rules, const QList<TOwnLine> &Lines, const PrintedCodes &Printed)
+{
+    Placement out;
+    out.StandsIn.assign(size_t(Lines.size()), -1);
+    out.Signs.assign(size_t(Lines.size()), 1);
+    out.Soft.assign(size_t(Lines.size()), true);
+    if (Lines.isEmpty() || Printed.isEmpty())
+        return out;
+    // The coded rows by place in the rules (-1: a code they do not sum), in printed order.
+    QHash<QString, int> placeOf;
+    for (int i = 0; i < int(Rules.Codes.size()); ++i)
+        placeOf.insert(Rules.Codes[i], i);
+    std::vector<std::pair<qint64, int>> rows;
+    rows.reserve(size_t(Printed.size()));
+    for (const auto &[id, code] : Printed)
+        rows.emplace_back(id, placeOf.value(code, -1));
+    std::sort(rows.begin(), rows.end());
+    const auto isTotal = [&](int At) { return At >= 0 && !Rules.Formulas[At].isEmpty(); };
+    QHash<int, QHash<int, int>> signs; // by total: what it sums
+    for (qsizetype l = 0; l < Lines.size(); ++l) {
+        const qint64 order = Lines[l].Order;
+        const auto after = std::upper_bound(rows.cbegin(), rows.cend(), std::pair<qint64, int>{order, INT_MAX});
+        auto total = after;
+        while (total != rows.cend() && !isTotal(total->second))
+            ++total;
+        if (total == rows.cend())
+            continue; // after the statement's last total
+        const int standsIn = total->second;
+        out.StandsIn[size_t(l)] = standsIn;
+        if (const int named = LineNameSign(Lines[l].Name)) {
+            out.Signs[size_t(l)] = named;
+            out.Soft[size_t(l)] = false;
+            continue;
         }
-        return false;
+        auto known = signs.constFind(standsIn);
+        if (known == signs.cend())
+            known = signs.insert(standsIn, signsIn(Rules, standsIn));
+        const QHash<int, int> &members = *known;
+        // The nearest items of the total above it (within its section: a total it does not hold ends
+        // that) and below it (up to the total).
+        int above = 0;
+        for (auto r = after; r != rows.cbegin();) {
+            --r;
+            if (r->second == standsIn)
+                break;
+            if (const auto m = members.constFind(r->second); r->second >= 0 && m != members.cend()) {
+                above = *m;
+                break;
+            }
+            if (isTotal(r->second))
+                break;
+        }
+        int below = 0;
+        for (auto r = after; r != total; ++r)
+            if (const auto m = members.constFind(r->second); r->second >= 0 && m != members.cend()) {
+                below = *m;
+                break;
+            }
+        out.Signs[size_t(l)] = above && below && above != below ? 1 : above ? above : below ? below : 1;
+    }
+    return out;
+}
+
+// A line that may count in a total's sum: its figure, its rounding and its sign there (Soft: the
+// other one is tried too, after it).
+struct Candidate {
+    int Line;
+    qint64 Fen;
+    qint64 Rounding;
+    int Sign;
+    bool Soft;
+};
+
+// A set of the candidates (with a sign for each that may count either way) whose figures make up Rest
+// with the Allowance of the figures summed before them: all of them first, else the largest sets.
+// Empty where none does. A total holds few lines: every set is tried up to 20 of them, and of more
+// all, all but one, and each alone.
+std::optional<std::vector<std::pair<int, int>>> linesMakingUp(const std::vector<Candidate> &Lines, qint64 Rest,
+                                                              qint64 Allowance)
+{
+    const size_t n = Lines.size();
+    // Try a set (by its members' places), each line of either sign tried both ways.
+    const auto tryChosen = [&](const std::vector<size_t> &Chosen) -> std::optional<std::vector<std::pair<int, int>>> {
+        qint64 fixed = 0, allowance = Allowance;
+        std::vector<size_t> either;
+        for (const size_t c : Chosen) {
+            allowance += Lines[c].Rounding;
+            if (Lines[c].Soft)
+                either.push_back(c);
+            else
+                fixed += Lines[c].Sign * Lines[c].Fen;
+        }
+        // Each way of the soft signs, the signs the items beside them give first.
+        const size_t ways = either.size() > 6 ? 1 : size_t(1) << either.size();
+        const auto signOf = [&](size_t Way, size_t C) {
+            const size_t e = size_t(std::find(either.cbegin(), either.cend(), C) - either.cbegin());
+            return e < either.size() && ((Way >> e) & 1) ? -Lines[C].Sign : Lines[C].Sign;
+        };
+        for (size_t way = 0; way < ways; ++way) {
+            qint64 sum = fixed;
+            for (const size_t c : either)
+                sum += signOf(way, c) * Lines[c].Fen;
+            if (!withinRounding(sum, Rest, allowance))
+                continue;
+            std::vector<std::pair<int, int>> out;
+            for (const size_t c : Chosen)
+                out.emplace_back(Lines[c].Line, signOf(way, c));
+            return out;
+        }
+        return std::nullopt;
     };
-    if (search(search, 0, 0))
-        return chosen;
-    return {};
+    std::vector<size_t> all(n);
+    for (size_t i = 0; i < n; ++i)
+        all[i] = i;
+    if (auto found = tryChosen(all))
+        return found;
+    if (n <= 1)
+        return std::nullopt;
+    if (n > 20) {
+        // Each sign as the items beside the line give it: all but one, then one alone, summed once.
+        qint64 sum = 0, allowance = Allowance;
+        for (const Candidate &c : Lines) {
+            sum += c.Sign * c.Fen;
+            allowance += c.Rounding;
+        }
+        const auto chosen = [&](size_t Skip, bool Alone) {
+            std::vector<std::pair<int, int>> out;
+            for (size_t i = 0; i < n; ++i)
+                if ((i == Skip) == Alone)
+                    out.emplace_back(Lines[i].Line, Lines[i].Sign);
+            return out;
+        };
+        for (size_t skip = 0; skip < n; ++skip)
+            if (withinRounding(sum - Lines[skip].Sign * Lines[skip].Fen, Rest, allowance - Lines[skip].Rounding))
+                return chosen(skip, false);
+        for (size_t i = 0; i < n; ++i)
+            if (withinRounding(Lines[i].Sign * Lines[i].Fen, Rest, Allowance + Lines[i].Rounding))
+                return chosen(i, true);
+        return std::nullopt;
+    }
+    // Every set of k lines, from n − 1 down to one.
+    for (size_t k = n - 1; k >= 1; --k) {
+        quint32 mask = (1u << k) - 1;
+        while (mask < (1u << n)) {
+            std::vector<size_t> chosen;
+            for (size_t i = 0; i < n; ++i)
+                if (mask & (1u << i))
+                    chosen.push_back(i);
+            if (auto found = tryChosen(chosen))
+                return found;
+            const quint32 low = mask & -mask;
+            const quint32 ripple = mask + low;
+            mask = (((ripple ^ mask) >> 2) / low) | ripple;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
+
+int LineNameSign(const QString &Name)
+{
+    static const QRegularExpression sign(QStringLiteral(
+        "^\\s*(?:(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．])\\s*)?"
+        "([减加])\\s*[：:]"));
+    if (!Name.contains(u'减') && !Name.contains(u'加'))
+        return 0;
+    const QRegularExpressionMatch m = sign.match(Name);
+    if (!m.hasMatch())
+        return 0;
+    return m.capturedView(1) == u"减" ? -1 : 1;
+}
+
+TPlacedLines PlaceOwnLines(StatementKind Kind, StatementFormat Format, const QList<TOwnLine> &Lines,
+                           const PrintedCodes &Printed)
+{
+    const PlacedTotals &rules = placedTotals(Format, Kind);
+    const Placement placed = place(rules, Lines, Printed);
+    TPlacedLines out;
+    for (qsizetype l = 0; l < Lines.size(); ++l) {
+        out.StandsIn << (placed.StandsIn[size_t(l)] < 0 ? QString() : rules.Codes[placed.StandsIn[size_t(l)]]);
+        out.Signs << placed.Signs[size_t(l)];
+    }
+    return out;
+}
 
 bool DerivedOverRowless(StatementKind Kind, StatementFormat Format, const QString &Code,
                         const std::function<bool(const QString &)> &HasRow)
@@ -150,7 +344,7 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
             const TItemCell &cell = cellOf(t);
             if (cell.Figure) {
                 Out.Fen += Sign * signs[i] * cell.Figure->fen();
-                ++Out.Figures;
+                Out.Allowance += roundingOf(cell.Figure->fen());
                 continue;
             }
             if (cell.Row) {
@@ -171,6 +365,7 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
                     by = f;
                     break;
                 }
+            Out.Descended.emplace_back(t, Sign * signs[i]);
             through.push_back(t);
             Self(Self, t, by, Sign * signs[i], Out);
             through.pop_back();
@@ -179,7 +374,17 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
 
     TTotalHoldings out;
     bool linesRead = false;
+    Placement placed;
     std::vector<bool> taken;
+    const auto readLines = [&] {
+        if (linesRead)
+            return;
+        linesRead = true;
+        if (Cells.OwnLines)
+            out.Lines = Cells.OwnLines();
+        taken.assign(size_t(out.Lines.size()), false);
+        placed = place(rules, out.Lines, out.Lines.isEmpty() || !Cells.Printed ? PrintedCodes() : Cells.Printed());
+    };
     // The codes met into Into, the totals without a row they were met through into Rowless (and into
     // Into too where Through).
     const auto codesOf = [&](const std::vector<Walk::Met> &Met, QStringList &Into, QStringList &Rowless, bool Through) {
@@ -200,6 +405,7 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
         const TItemCell &stored = cellOf(total);
         if (!stored.Figure)
             continue;
+        const qint64 storedFen = stored.Figure->fen();
         TTotalHolding holding;
         holding.Total = rules.Codes[total];
         std::vector<Walk> unmade;
@@ -209,7 +415,7 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
             // periods need not know what they sum.
             Walk w{Cells.Members};
             walk(walk, total, f, 1, w);
-            const bool made = withinRounding(w.Fen, stored.Figure->fen(), w.Figures);
+            const bool made = withinRounding(w.Fen, storedFen, w.Allowance + roundingOf(storedFen));
             if (!w.Record && !made) {
                 w = Walk{};
                 walk(walk, total, f, 1, w);
@@ -222,30 +428,62 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
             }
             unmade.push_back(std::move(w));
         }
-        if (!madeUp) {
-            if (!linesRead) {
-                linesRead = true;
-                if (Cells.OwnLines)
-                    out.Lines = Cells.OwnLines();
-                taken.assign(size_t(out.Lines.size()), false);
+        const auto holdLines = [&](const Walk &W, const std::vector<std::pair<int, int>> &Lines) {
+            holding.Holds = TTotalHolding::How::OwnLines;
+            for (const auto &[l, sign] : Lines) {
+                holding.Lines << l;
+                taken[size_t(l)] = true;
+                if (placed.Soft[size_t(l)] && placed.StandsIn[size_t(l)] == total) {
+                    placed.Signs[size_t(l)] = sign;
+                    placed.Soft[size_t(l)] = false;
+                }
             }
-            // Lines no earlier total took first: two totals of one rest each hold a line of their own.
-            for (const bool anyLine : {false, true}) {
-                for (const Walk &w : unmade) {
-                    const std::vector<int> lines = linesMakingUp(
-                        out.Lines, anyLine ? std::vector<bool>(taken.size(), false) : taken, stored.Figure->fen() - w.Fen,
-                        w.Figures);
-                    if (lines.empty())
+            codesOf(W.Blanks, holding.Blanks, holding.Rowless, false);
+            codesOf(W.Rowless, holding.Rowless, holding.Rowless, false);
+            madeUp = true;
+        };
+        if (!madeUp) {
+            readLines();
+            // The lines standing in it: in it itself, or in a total without a row its sum went into.
+            for (const Walk &w : unmade) {
+                std::vector<Candidate> standing;
+                for (int l = 0; l < int(out.Lines.size()); ++l) {
+                    const int in = placed.StandsIn[size_t(l)];
+                    if (in < 0)
                         continue;
-                    holding.Holds = TTotalHolding::How::OwnLines;
-                    for (const int l : lines) {
-                        holding.Lines << l;
-                        taken[size_t(l)] = true;
+                    int sign = 0;
+                    if (in == total) {
+                        sign = 1;
+                    } else {
+                        for (const auto &[t, s] : w.Descended)
+                            if (t == in) {
+                                sign = s;
+                                break;
+                            }
                     }
-                    codesOf(w.Blanks, holding.Blanks, holding.Rowless, false);
-                    codesOf(w.Rowless, holding.Rowless, holding.Rowless, false);
-                    madeUp = true;
+                    if (sign == 0)
+                        continue;
+                    const qint64 fen = out.Lines[l].Figure.fen();
+                    standing.push_back({l, fen, roundingOf(fen), sign * placed.Signs[size_t(l)], bool(placed.Soft[size_t(l)])});
+                }
+                if (standing.empty())
+                    continue;
+                if (const auto lines = linesMakingUp(standing, storedFen - w.Fen, w.Allowance + roundingOf(storedFen))) {
+                    holdLines(w, *lines);
                     break;
+                }
+            }
+        }
+        if (!madeUp) {
+            // A line after the statement's last total (a memo, or a line an earlier version appended)
+            // makes up the rest of a total nothing else explains by its figure alone.
+            for (const Walk &w : unmade) {
+                for (int l = 0; l < int(out.Lines.size()) && !madeUp; ++l) {
+                    if (placed.StandsIn[size_t(l)] >= 0 || taken[size_t(l)])
+                        continue;
+                    const qint64 fen = out.Lines[l].Figure.fen();
+                    if (withinRounding(w.Fen + fen, storedFen, w.Allowance + roundingOf(fen) + roundingOf(storedFen)))
+                        holdLines(w, {{l, 1}});
                 }
                 if (madeUp)
                     break;
@@ -258,9 +496,18 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
                 blanks.insert(blanks.end(), w.Blanks.cbegin(), w.Blanks.cend());
                 rowless.insert(rowless.end(), w.Rowless.cbegin(), w.Rowless.cend());
             }
-            for (const Walk::Met &m : rowless)
-                if (Cells.Reported && Cells.Reported(rules.Codes[m.At]))
-                    reported.push_back(m);
+            // Whether the company reports an item is asked of the item itself, a total without a row (a
+            // subtotal or a net line) as well as the items under it.
+            for (const Walk::Met &m : rowless) {
+                if (!Cells.Reported)
+                    break;
+                std::vector<int> path = m.Through;
+                path.push_back(m.At);
+                for (size_t p = 0; p < path.size(); ++p)
+                    if (Cells.Reported(rules.Codes[path[p]])
+                        && std::none_of(reported.cbegin(), reported.cend(), [&](const Walk::Met &k) { return k.At == path[p]; }))
+                        reported.push_back({path[p], std::vector<int>(path.cbegin(), path.cbegin() + qsizetype(p))});
+            }
             codesOf(blanks, holding.Blanks, holding.Rowless, false);
             codesOf(rowless, holding.Rowless, holding.Rowless, false);
             // The rest lies among the lines without a number and the items the company reports: one it
@@ -271,6 +518,12 @@ TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, con
         }
         out.Totals << std::move(holding);
     }
+    if (linesRead)
+        for (qsizetype l = 0; l < out.Lines.size(); ++l) {
+            const int in = placed.StandsIn[size_t(l)];
+            out.StandsIn << (in < 0 ? QString() : rules.Codes[in]);
+            out.Signs << placed.Signs[size_t(l)];
+        }
     return out;
 }
 

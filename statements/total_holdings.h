@@ -28,15 +28,23 @@ struct TItemCell {
 struct TOwnLine {
     QString Name;
     Amount Figure;
+    qint64 Order = 0; // its row's place in the year's printed order (the row's id)
 };
+
+// The year's own coded rows (no auxiliary one) in printed order: each row's id and item code.
+using PrintedCodes = QList<std::pair<qint64, QString>>;
 
 struct TPeriodCells {
     std::function<TItemCell(const QString &Code)> Cell;
     // The year's own lines with a figure in the period; asked only where the coded items of a stored
     // total do not make it up. None when empty.
     std::function<QList<TOwnLine>()> OwnLines;
-    // Whether the company reports the item: it has a row of it in some other year of the statement;
-    // asked only of items without a row under a total nothing explains. None when empty: reports none.
+    // Where the own lines stand: the year's coded rows in printed order, asked with OwnLines. None
+    // when empty: every line stands after the statement's last total.
+    std::function<PrintedCodes()> Printed;
+    // Whether the company reports the item: it has a row of it with a figure in some year of the
+    // statement; asked only of items (totals too) without a row under a total nothing explains. None
+    // when empty: reports none.
     std::function<bool(const QString &Code)> Reported;
     // Whether the holdings of explained totals list what they sum (Blanks, Rowless), for HoldsZero.
     bool Members = true;
@@ -62,6 +70,12 @@ struct TTotalHolding {
 struct TTotalHoldings {
     QList<TTotalHolding> Totals; // every total with a stored figure, in the rules' order
     QList<TOwnLine> Lines;       // the own lines asked for, empty if none was
+    // By place in Lines: the total a line stands in, the first printed after it in its statement
+    // (empty: it stands after the statement's last total, a memo), and the sign it counts with
+    // there: its name's (加：, 减：), else that of the coded items beside it in that total, else the
+    // one under which the total adds up.
+    QStringList StandsIn;
+    QList<int> Signs;
     // The items without a row that hold no figure, in the rules' order: only where a total nothing
     // explains sums them.
     QStringList MissingRowless() const;
@@ -88,8 +102,26 @@ const PlacedTotals &placedTotals(StatementFormat Format, StatementKind Kind);
 bool DerivedOverRowless(StatementKind Kind, StatementFormat Format, const QString &Code,
                         const std::function<bool(const QString &)> &HasRow);
 
-// The holdings of the period of a statement of Kind kept in Format. An own line is given to the first
-// total (in the rules' order) whose rest it makes up, lines no earlier total took tried first.
+// The holdings of the period of a statement of Kind kept in Format. Where a line stands decides which
+// totals may hold it: the first total printed after it and every total holding that one, never a
+// total of another section; its figure confirms. A total is explained when its coded items and the
+// lines standing in it (all, else some of them) make it up within the rounding of the figures summed
+// (half the unit each is given to: 0.005 万元 for a figure to the hundredth of a 万元, half a 元 for
+// one to the 元). A line after the statement's last total holds in none, but where its figure alone
+// makes up the rest of a total nothing else explains.
 TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, const TPeriodCells &Cells);
+
+// +1 for a line named "加：…", −1 for "减：…" (after any numbering), 0 for any other.
+int LineNameSign(const QString &Name);
+
+// The own lines of a writer's period, placed: for each (by place in Lines), the total it stands in
+// and the sign it counts with there, as ReadTotalHoldings places them before figures decide: its
+// name's, else that of the items beside it (+1 where they disagree).
+struct TPlacedLines {
+    QStringList StandsIn;
+    QList<int> Signs;
+};
+TPlacedLines PlaceOwnLines(StatementKind Kind, StatementFormat Format, const QList<TOwnLine> &Lines,
+                           const PrintedCodes &Printed);
 
 } // namespace statements

@@ -500,29 +500,6 @@ struct MemberChange {
     Unknown why;
 };
 
-// The change of the own lines a total held (places in Before), each matched by name and order with
-// the line after; none where one has no match.
-std::optional<Amount> linesChange(const QList<int> &Held, const QList<TOwnLine> &Before, const QList<TOwnLine> &After)
-{
-    Amount change;
-    for (const int l : Held) {
-        const QString &name = Before[l].Name;
-        qsizetype nth = 0;
-        for (int i = 0; i < l; ++i)
-            nth += Before[i].Name == name;
-        const TOwnLine *matched = nullptr;
-        for (const TOwnLine &line : After)
-            if (line.Name == name && nth-- == 0) {
-                matched = &line;
-                break;
-            }
-        if (!matched)
-            return std::nullopt;
-        change += matched->Figure - Before[l].Figure;
-    }
-    return change;
-}
-
 } // namespace
 
 QString LinesNoItemTakesReason(const QStringList &lines)
@@ -532,6 +509,119 @@ QString LinesNoItemTakesReason(const QStringList &lines)
         quoted << QStringLiteral("“") + line.trimmed() + QStringLiteral("”");
     return QStringLiteral("表中") + NamedInQuestion(quoted) + QStringLiteral("没有对应的项目");
 }
+
+namespace {
+
+// The own lines of a column before a writer's change and after it, placed: what each total's lines
+// add to it before and after.
+struct PlacedColumnLines {
+    QHash<QString, Amount> before; // by total: what the lines standing in it add, with their signs
+    QHash<QString, Amount> after;
+    QSet<QString> changed;         // the totals whose lines add otherwise after the change
+    // A line stands where no total is printed at all: which total it lies in is not known.
+    bool unplaced = false;
+};
+
+PlacedColumnLines placeColumnLines(const TotalRuleSet &rules, const CarriedColumn &column)
+{
+    PlacedColumnLines out;
+    const QList<TOwnLine> before = column.linesBefore ? column.linesBefore() : QList<TOwnLine>();
+    const QList<TOwnLine> after = column.linesAfter ? column.linesAfter() : QList<TOwnLine>();
+    if (before.isEmpty() && after.isEmpty())
+        return out;
+    const PrintedCodes printedBefore = column.printedBefore ? column.printedBefore() : PrintedCodes();
+    const PrintedCodes printedAfter = column.printedAfter ? column.printedAfter() : printedBefore;
+    // What each stored total held before: a line its figure was made up without is no part of it.
+    TPeriodCells cells;
+    cells.Cell = [&](const QString &code) {
+        const ColumnFigure f = column.before(code);
+        return TItemCell{f.row, f.figure};
+    };
+    cells.OwnLines = [&before] { return before; };
+    cells.Printed = [&printedBefore] { return printedBefore; };
+    cells.Members = false;
+    TTotalHoldings held = ReadTotalHoldings(rules.kind(), rules.format(), cells);
+    if (held.Lines.isEmpty() && !before.isEmpty()) {
+        // Every stored total made up by its items: the lines are placed all the same.
+        const TPlacedLines placed = PlaceOwnLines(rules.kind(), rules.format(), before, printedBefore);
+        held.Lines = before;
+        held.StandsIn = placed.StandsIn;
+        held.Signs = placed.Signs;
+    }
+    const TPlacedLines placedAfter = PlaceOwnLines(rules.kind(), rules.format(), after, printedAfter);
+    const QSet<QString> &totals = rules.targets();
+    out.unplaced = !after.isEmpty() && std::none_of(printedAfter.cbegin(), printedAfter.cend(), [&](const auto &row) {
+        return totals.contains(row.second);
+    }) && std::none_of(held.Totals.cbegin(), held.Totals.cend(), [](const TTotalHolding &t) { return !t.Lines.isEmpty(); });
+    // Whether a line before counts in the total it stands in, and with which sign.
+    std::vector<bool> counts(size_t(before.size()), false);
+    std::vector<int> signs(size_t(before.size()), 1);
+    QStringList inBefore = held.StandsIn;
+    QHash<QString, QSet<int>> holds; // by total: the lines its figure was made up with
+    for (const TTotalHolding &t : std::as_const(held.Totals))
+        if (!t.Lines.isEmpty())
+            holds.insert(t.Total, QSet<int>(t.Lines.cbegin(), t.Lines.cend()));
+    const auto holdsLine = [&holds](const QString &Total, int Line) {
+        const auto it = holds.constFind(Total);
+        return it != holds.cend() && it->contains(Line);
+    };
+    for (qsizetype l = 0; l < before.size(); ++l) {
+        // A line after the statement's last total lies in the total its figure alone made up, if any.
+        if (inBefore.value(l).isEmpty())
+            for (const TTotalHolding &t : std::as_const(held.Totals))
+                if (holdsLine(t.Total, int(l))) {
+                    inBefore[l] = t.Total;
+                    break;
+                }
+        const QString &in = inBefore.value(l);
+        if (in.isEmpty())
+            continue;
+        const TTotalHolding *h = held.Of(in);
+        counts[size_t(l)] = !h || h->Holds == TTotalHolding::How::Unexplained || holdsLine(in, int(l))
+                            || before[l].Figure == Amount();
+        signs[size_t(l)] = held.Signs.value(l) ? held.Signs.value(l) : 1;
+        if (counts[size_t(l)])
+            out.before[in] += signs[size_t(l)] < 0 ? -before[l].Figure : before[l].Figure;
+    }
+    // The lines after, matched with those before by name and order: a line that stays where it
+    // stood counts as it did; a new one, or one standing in another total now, counts where it stands.
+    QHash<QString, QList<qsizetype>> byName;
+    for (qsizetype l = 0; l < before.size(); ++l)
+        byName[before[l].Name] << l;
+    QHash<QString, qsizetype> nth;
+    for (qsizetype a = 0; a < after.size(); ++a) {
+        QString in = placedAfter.StandsIn.value(a);
+        const qsizetype n = nth[after[a].Name]++;
+        const QList<qsizetype> same = byName.value(after[a].Name);
+        const qsizetype b = n < same.size() ? same[n] : -1;
+        bool count = !in.isEmpty();
+        int sign = placedAfter.Signs.value(a) ? placedAfter.Signs.value(a) : 1;
+        // The same line where it stood (one after the last total stays in the total it made up).
+        if (b >= 0 && (in.isEmpty() || in == inBefore.value(b))) {
+            in = inBefore.value(b);
+            count = counts[size_t(b)] && !in.isEmpty();
+            sign = signs[size_t(b)];
+        }
+        if (count)
+            out.after[in] += sign < 0 ? -after[a].Figure : after[a].Figure;
+    }
+    for (auto it = out.before.cbegin(); it != out.before.cend(); ++it)
+        if (out.after.value(it.key()) != *it)
+            out.changed.insert(it.key());
+    for (auto it = out.after.cbegin(); it != out.after.cend(); ++it)
+        if (out.before.value(it.key()) != *it)
+            out.changed.insert(it.key());
+    return out;
+}
+
+// Whether two amounts agree within the rounding of a sheet in hundredths of a 万元 (a stored total
+// the writer leaves beside members it cannot carry).
+bool agrees(Amount A, Amount B)
+{
+    return (A - B).abs() <= Amount::fromFen(Amount::FenPerWanYuan / 200);
+}
+
+} // namespace
 
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column)
 {
@@ -544,25 +634,12 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
             return column.budget || IsBalanceItem(rules.kind(), code) ? std::nullopt : std::optional<Amount>(Amount());
         return f.figure;
     };
-    // Where the lines changed, what each total held before: the one reading every writer and the gap
-    // finders take, read at the first total not given.
-    std::optional<TTotalHoldings> holdings;
-    QList<TOwnLine> linesAfter;
-    const auto holdingOf = [&](const QString &code) -> const TTotalHolding * {
-        if (!column.linesChanged)
-            return nullptr;
-        if (!holdings) {
-            TPeriodCells cells;
-            cells.Cell = [&](const QString &code) {
-                const ColumnFigure f = column.before(code);
-                return TItemCell{f.row, f.figure};
-            };
-            cells.OwnLines = column.linesBefore;
-            holdings = ReadTotalHoldings(rules.kind(), rules.format(), cells);
-            if (column.linesAfter)
-                linesAfter = column.linesAfter();
-        }
-        return holdings->Of(code);
+    // Where the lines stand, read at the first total asked about.
+    std::optional<PlacedColumnLines> lines;
+    const auto linesOf = [&]() -> const PlacedColumnLines & {
+        if (!lines)
+            lines = placeColumnLines(rules, column);
+        return *lines;
     };
     QHash<QString, MemberChange> known;
     const std::function<MemberChange(const QString &)> changeOf = [&](const QString &code) -> MemberChange {
@@ -629,23 +706,59 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
             } else {
                 out.why = why;
             }
-            // Beside lines that changed: a total holding some moves by their change too; one whose rest
-            // nothing explained may hold any of them, and its change is not known.
-            if (const TTotalHolding *h = holdingOf(code); h && refused.isEmpty()) {
-                const std::optional<Amount> lines = h->Holds == TTotalHolding::How::OwnLines
-                                                        ? linesChange(h->Lines, holdings->Lines, linesAfter)
-                                                        : h->Holds == TTotalHolding::How::MadeUp ? std::optional(Amount())
-                                                                                                 : std::nullopt;
-                if (!lines) {
-                    out = {true, std::nullopt, {{QString(), LinesNoItemTakesReason(column.lines)}}};
-                } else if (*lines != Amount()) {
-                    out.touched = true;
-                    if (out.delta)
-                        *out.delta += *lines;
-                }
+            // The lines standing in it move it by their change.
+            if (column.linesChanged && refused.isEmpty() && linesOf().changed.contains(code)) {
+                out.touched = true;
+                if (out.delta)
+                    *out.delta += linesOf().after.value(code) - linesOf().before.value(code);
             }
         }
         known.insert(code, out);
+        return out;
+    };
+    // A figure after the change: a total's stored one carried, else made up of its members and lines
+    // as they are after it (none where one is not known).
+    QHash<QString, std::optional<Amount>> made;
+    QSet<QString> making;
+    const std::function<std::optional<Amount>(const QString &, bool)> valueAfter =
+        [&](const QString &code, bool Fresh) -> std::optional<Amount> {
+        if (!totals.contains(code) || given(code))
+            return countOf(column.after(code), code);
+        if (!refusedOf(code).isEmpty())
+            return std::nullopt;
+        if (!Fresh)
+            if (const std::optional<Amount> held = column.before(code).figure)
+                if (const std::optional<Amount> delta = changeOf(code).delta)
+                    return *held + *delta;
+        if (linesOf().unplaced && (Fresh || !column.before(code).figure))
+            return std::nullopt;
+        const QString key = code + (Fresh ? u'+' : u'-');
+        if (const auto it = made.constFind(key); it != made.cend())
+            return *it;
+        if (making.contains(key))
+            return std::nullopt;
+        making.insert(key);
+        std::optional<Amount> out;
+        for (const Formula &f : rules.formulas()) {
+            if (f.target != code)
+                continue;
+            Amount sum;
+            bool complete = true;
+            for (const Term &t : f.terms) {
+                const std::optional<Amount> v = valueAfter(t.code, false);
+                if (!v) {
+                    complete = false;
+                    break;
+                }
+                sum = t.sign < 0 ? sum - *v : sum + *v;
+            }
+            if (complete) {
+                out = sum + linesOf().after.value(code);
+                break;
+            }
+        }
+        making.remove(key);
+        made.insert(key, out);
         return out;
     };
 
@@ -657,19 +770,17 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
             continue;
         seen.insert(code);
         const MemberChange change = changeOf(code);
-        const std::optional<Amount> held = column.before(code).figure;
-        const TTotalHolding *holding = holdingOf(code);
-        if (column.linesChanged && (!holding || holding->Holds == TTotalHolding::How::Unexplained)) {
-            if (held || change.touched)
-                out << CarriedTotal{code, std::nullopt, LinesNoItemTakesReason(column.lines)};
-        } else if (!change.touched) {
+        if (!change.touched)
             continue;
-        } else if (!change.delta) {
-            out << CarriedTotal{code, std::nullopt, UnknownText(change.why)};
-        } else if (!held) {
-            out << CarriedTotal{code, std::nullopt, LinesNoItemTakesReason(column.lines)};
-        } else {
+        const std::optional<Amount> held = column.before(code).figure;
+        if (held && change.delta) {
             out << CarriedTotal{code, *held + *change.delta, {}};
+        } else if (const std::optional<Amount> fresh = valueAfter(code, true); !held && fresh) {
+            out << CarriedTotal{code, fresh, {}};
+        } else if (held && fresh && agrees(*fresh, *held)) {
+            continue; // its members and lines still make up what it holds
+        } else {
+            out << CarriedTotal{code, std::nullopt, change.why.isEmpty() ? LinesNoItemTakesReason(column.lines) : UnknownText(change.why)};
         }
     }
     return out;
@@ -681,6 +792,8 @@ void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At)
     Column.linesChanged = Lines.changedIn(At);
     Column.linesBefore = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.before, At); };
     Column.linesAfter = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.after, At); };
+    Column.printedBefore = [&Lines] { return Lines.printedBefore; };
+    Column.printedAfter = [&Lines] { return Lines.printedAfter.isEmpty() ? Lines.printedBefore : Lines.printedAfter; };
 }
 
 QString DifferentLinesReason()

@@ -194,6 +194,9 @@ struct CarriedColumn {
     // where a total not given is; none when empty.
     std::function<QList<TOwnLine>()> linesBefore;
     std::function<QList<TOwnLine>()> linesAfter;
+    // The year's coded rows in printed order before the change and after it: where the lines stand.
+    std::function<PrintedCodes()> printedBefore;
+    std::function<PrintedCodes()> printedAfter;
 };
 
 // A total not given beside the lines: its figure, or none and why.
@@ -203,22 +206,21 @@ struct CarriedTotal {
     QString reason;
 };
 
-// The rule beside lines no item takes: a total is never made up of the coded items alone; it moves by
-// exactly the change of its items. Each total the writer
-// did not give whose items changed takes its stored figure plus what its formula makes of the change
-// of its members (a changed total below counts with its own change, 流动资产合计 1,700 → 1,710 and
-// 资产总计 with it; of two formulas a complete one that the change reaches). It is left without a
-// figure, with why, where no stored figure exists to carry ("表中“自编流动项目”没有对应的项目") and where
-// the change of a member is not known (a figure to none or back: "应收账款没有数值"). Where the lines
-// themselves changed, what each total held before says what moves it: one its coded items made up
-// holds no line and follows its items; one holding some of the lines (matched by name, in order) moves
-// by their change too; one whose rest nothing explained, and one not given without a stored figure
-// that holds a figure or whose items changed, is left without a figure. The totals in the order of the
-// rules' formulas; those untouched are not among them.
+// The rule beside lines no item takes: a line lies in the total printed after it and those holding
+// that one (ReadTotalHoldings places it), never in a total of another section. Each total the writer
+// did not give whose items or lines changed takes its stored figure plus what its formula makes of the
+// change of its members (a changed total below counts with its own change, 流动资产合计 1,700 → 1,710
+// and 资产总计 with it; of two formulas a complete one that the change reaches) and the change of the
+// lines standing in it, each with its sign; a line whose figure the stored total was made up without
+// is no part of it. A total without a stored figure is made up of its members and its lines as they
+// are after the change where all of them are known. Where the change of a member is not known (a
+// figure to none or back: "应收账款没有数值"), a stored total stays while its members and lines as they
+// are after the change still make it up, else it is left without a figure, with why. The totals in
+// the order of the rules' formulas; those untouched are not among them.
 QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &column);
 
 // The lines no item takes of column At (position in periodColumns()) before a writer's change and after
-// it, into Column; Lines outlives it.
+// it, with the coded rows they stand among, into Column; Lines outlives it.
 void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At);
 
 // "表中“自编项目”没有对应的项目": why a total that may hold such lines gets no figure; a sheet of many

@@ -399,7 +399,7 @@ void StatementEntryDialog::refreshColumn(int column)
         names << Cells(0, r + 1);
         const bool shown = periodColumn.isEmpty() && !Cells(column + 1, r + 1).isEmpty();
         stored << (m_baseline && !periodColumn.isEmpty() && !isSectionHeading(code)
-                       ? m_baseline->figure(code, periodColumn)
+                       ? m_baseline->shownFigure(code, periodColumn)
                        : std::nullopt);
         if (m_typedCells.contains({r, column}) || shown)
             typed << Cells(column + 1, r + 1);
@@ -408,8 +408,7 @@ void StatementEntryDialog::refreshColumn(int column)
     }
     const TotalRuleSet *rules = entryTotalRuleSet(TableNameBox->currentText(), chosenFormat());
     const int position = periodColumn.isEmpty() ? -1 : periodBoxOfColumn(periodColumn) - 1;
-    const QStringList lines =
-        m_baseline && position >= 0 ? LinesBeside{m_baseline->lines, m_baseline->lines}.namesIn(position) : QStringList();
+    const EntryColumnLines lines{m_baseline ? &m_baseline->lines : nullptr, position, budget};
     const QStringList texts =
         entryColumnTexts(rules, codes, names, stored, typed, typedUnit(), m_showStored, {}, itemRows, lines);
     const QScopedValueRollback making(m_makingCells, true);

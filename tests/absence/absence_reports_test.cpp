@@ -586,7 +586,9 @@ TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
                                  .arg(QString::fromLatin1(Table)),
                              {Value, FixtureCode, total});
         };
-        own("db_zich", "自编流动项目", 200, {"110100", "100100", "330100"});
+        // Stored after the totals, as an earlier version appended them: each makes up its total's rest
+        // alone. The sheet stays balanced: 资产总计 and 负债和所有者权益总计 200 more each.
+        own("db_zich", "自编流动项目", 200, {"110100", "100100"});
         own("db_zich", "自编流动负债", 200, {"210100", "200100", "330100"});
         own("db_lir", "自编营业项目", 50, {"420100", "430100", "440100"});
     }, false);

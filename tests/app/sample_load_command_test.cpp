@@ -21,8 +21,9 @@ TEST_P(SampleLoadCommandTest, ASecondLoadOfAFolderSaysSoAndSucceeds)
     appserver::AppServer::shutdown();
     // The program opens the test's database: the embedded file of the home folder, or the server's
     // database Morvex.ini names.
-    if (GetParam() == appserver::Engine::PostgreSQL)
+    if (GetParam() == appserver::Engine::PostgreSQL) {
         ASSERT_TRUE(WriteIniFile(platform::morvexIniPath(), db.settings().toString()));
+    }
     const auto load = [] {
         QProcess morvex;
         morvex.start(qEnvironmentVariable("MORVEX_TEST_BINARY_DIR") + QStringLiteral("/Morvex"),

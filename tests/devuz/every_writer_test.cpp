@@ -161,9 +161,26 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
         addRows(company);
     const dataset::DataSet rows = db().query(
         QStringLiteral("select fd_code, fd_name, fd_flag, ") + periodColumns().join(u',')
-            + QStringLiteral(" from db_zich where fd_comcode = ? and fd_date = '2012' order by id"),
+            + QStringLiteral(", id from db_zich where fd_comcode = ? and fd_date = '2012' order by id"),
         {company});
     const QHash<QString, QString> codes = templateCodes(fixture.format);
+    // The year's own lines and coded rows in printed order: a line lies in the total printed after it.
+    UncodedRows ownLines;
+    PrintedCodes printed;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString code = rows.asString(r, 0).trimmed();
+        if (rows.asString(r, 2).trimmed() == u"A")
+            continue;
+        if (!code.isEmpty()) {
+            printed.append({rows.asInteger(r, 22), code});
+        } else if (lineNoItemTakes(rows.asString(r, 1).trimmed(), codes)) {
+            UncodedRow line{rows.asString(r, 1).trimmed(), {}, rows.asInteger(r, 22)};
+            for (int c = 0; c < 19; ++c)
+                if (!rows.isNull(r, 3 + c))
+                    line.cells[size_t(c)] = rows.asFloat(r, 3 + c);
+            ownLines << line;
+        }
+    }
     // figures[code][column]: an own row's, else an auxiliary row's; ownRows: the codes with a row of
     // their own (an auxiliary row stands for an item without a line, or derives it). A line without
     // an item code (a company's own, or one of an item's lines of different figures an import kept
@@ -214,6 +231,13 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
     const TotalRuleSet &rules = totalRuleSet(format, StatementKind::BalanceSheet);
     const QSet<QString> totals = rules.targets();
     for (int c = 0; c < 19; ++c) {
+        // What the lines standing in each total add to it.
+        QHash<QString, double> standing;
+        const QList<TOwnLine> lines = LinesBeside::ownLinesIn(ownLines, c);
+        const TPlacedLines placed = PlaceOwnLines(StatementKind::BalanceSheet, format, lines, printed);
+        for (qsizetype l = 0; l < lines.size(); ++l)
+            if (!placed.StandsIn[l].isEmpty())
+                standing[placed.StandsIn[l]] += placed.Signs[l] * lines[l].Figure.toWanYuan();
         // What a member counts for: its figure; nothing (0) without a line; a total the year lacks
         // made up of its own items. None: a line without a figure, or a total its items cannot make.
         std::function<std::optional<double>(const QString &, int)> member = [&](const QString &code,
@@ -269,9 +293,11 @@ void ExpectSoundYear(const QString &companyId, const QString &company, const Fix
                 if (const auto from = step.copied.constFind(c); from != step.copied.cend() && !rests.contains(key))
                     rests.insert(key, rests.value({total, *from}, rest));
                 if (!step.putBack && !step.gave.contains(total)) {
-                    // A total first given a figure holds none of the lines: the sheet's totals hold them.
-                    EXPECT_TRUE(rests.contains(key) || (fixture.linesAccounted && std::abs(rest) < 1e-6))
-                        << where << " = " << *figure << ": made of its coded items";
+                    // A total first given a figure holds the lines standing in it, where the statement
+                    // prints it (the sheet's totals hold theirs).
+                    EXPECT_TRUE(rests.contains(key) || std::abs(rest - standing.value(total)) < 1e-6
+                                || (fixture.linesAccounted && std::abs(rest) < 1e-6))
+                        << where << " = " << *figure << ": made of its coded items without the lines standing in it";
                     EXPECT_NEAR(rest, rests.value(key, rest), 1e-6)
                         << where << " = " << *figure << ": moved otherwise than its items, which make " << *made;
                 }
@@ -1066,6 +1092,53 @@ TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
     RestoreReplacedFigures(again.target, again.Replaced);
     EXPECT_EQ(yearFigure(company, "111001"), std::nullopt);
     EXPECT_EQ(cashRows(), 2);
+}
+
+// The same final sheet gives the same stored year whatever path brought it: 所得税费用 given twice with
+// two figures, then once (105), leaves 净利润 made of 利润总额 423 and it (318), as a first import of the
+// final sheet does.
+TEST_P(EveryWriterTest, TheSameFinalSheetGivesTheSameYearByEitherPath)
+{
+    const QString company = QStringLiteral("100001");
+    const auto job = [&](const QString &Year, const QList<QStringList> &grid) {
+        TImportJob j = every_writer::yearEndJob(QStringLiteral("9"), company, QStringLiteral("华信机械有限公司"), grid);
+        j.Year = Year;
+        j.Type = 1;
+        return j;
+    };
+    const auto answer = [](const QString &) { return true; };
+    const auto sheet = [](QList<const char *> Taxes) {
+        QList<QStringList> grid{{QStringLiteral("一、营业收入"), QStringLiteral("1000")},
+                                {QStringLiteral("减：营业成本"), QStringLiteral("580")},
+                                {QStringLiteral("二、营业利润"), QStringLiteral("420")},
+                                {QStringLiteral("三、利润总额"), QStringLiteral("423")}};
+        for (const char *tax : Taxes)
+            grid.append({QStringLiteral("减：所得税费用"), QString::fromLatin1(tax)});
+        grid.append({QStringLiteral("四、净利润"), QString()});
+        return grid;
+    };
+    const auto importOf = [&](const QString &Year, QList<const char *> Taxes) {
+        const TImportResult done = RunImport(job(Year, sheet(Taxes)), answer);
+        if (done.kind == TImportResult::Kind::Matching) {
+            QList<QPair<QString, QString>> window;
+            for (const QString &item : done.UnmatchedItems)
+                window.append({item, QString()});
+            ApplyManualMatches(done.target, window);
+        }
+    };
+    const auto netProfit = [&](const char *Year) -> std::optional<double> {
+        const dataset::DataSet d = every_writer::db().query(
+            QStringLiteral("select fd_year from db_lir where fd_comcode = ? and fd_date = ? and fd_code = '440100'"),
+            {company, QString::fromLatin1(Year)});
+        if (d.rowCount() != 1 || d.isNull(0, 0))
+            return std::nullopt;
+        return d.asFloat(0, 0);
+    };
+    importOf(QStringLiteral("2011"), {"105"});
+    ASSERT_EQ(netProfit("2011"), std::optional(318.0));
+    importOf(QStringLiteral("2012"), {"100", "105"});
+    importOf(QStringLiteral("2012"), {"105"});
+    EXPECT_EQ(netProfit("2012"), std::optional(318.0));
 }
 
 // The same steps on SQLite and on PostgreSQL leave the same rows after every step.

@@ -1592,21 +1592,21 @@ TEST_P(StatementImportTest, ATotalIsComputedOnlyFromCompleteRows)
 }
 
 // A total is made only of totals that have a figure: a repeat that changes 固定资产 makes 资产总计 of
-// 流动资产合计 as well, which the first import left without one (a row no item took stood beside it,
-// which the user deleted since), and writes that too, rather than store 700 beside a 流动资产合计 of
-// none. The question counts it.
+// 流动资产合计 as well, which the first import left without one (a row no item took stood in a sheet
+// printing no total, which the user deleted since), and writes that too, rather than store 700 beside a
+// 流动资产合计 of none. The question counts it.
 TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
 {
-    QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")}, {QStringLiteral("流动资产合计"), QString()},
-                            {QStringLiteral("固定资产"), QStringLiteral("500")}, {QStringLiteral("非流动资产合计"), QString()},
-                            {QStringLiteral("资产总计"), QString()},          {QStringLiteral("其他"), QStringLiteral("15")}};
+    QList<QStringList> grid{{QStringLiteral("货币资金"), QStringLiteral("100")},
+                            {QStringLiteral("固定资产"), QStringLiteral("500")},
+                            {QStringLiteral("其他"), QStringLiteral("15")}};
     matchNone(run(balanceJob(QStringLiteral("2019"), grid)));
     ASSERT_EQ(yearEnd("db_zich", "2019", "110100"), QStringLiteral("null"));
     ASSERT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("null"));
 
     db().execute(QStringLiteral("delete from db_zich where fd_date = '2019' and fd_name = '其他'"));
     grid.removeLast();
-    grid[2][1] = QStringLiteral("600");
+    grid[1][1] = QStringLiteral("600");
     QString asked;
     const TImportResult again = RunImport(balanceJob(QStringLiteral("2019"), grid), {}, {}, [&asked](const QString &Question) {
         asked = Question;
@@ -1617,6 +1617,30 @@ TEST_P(StatementImportTest, ATotalIsMadeOnlyOfTotalsThatHaveAFigure)
     EXPECT_EQ(yearEnd("db_zich", "2019", "120100"), QStringLiteral("600"));
     EXPECT_EQ(yearEnd("db_zich", "2019", "100100"), QStringLiteral("700"));
     EXPECT_TRUE(asked.contains(QStringLiteral("另有3个数值随之重新计算（流动资产合计、非流动资产合计、资产总计）"))) << asked.toStdString();
+}
+
+// A first import makes a total the sheet leaves empty of its items and the company's own lines standing
+// in it: 加：其他收益（自编） 11 above an empty 营业利润 makes it 420, not the items' 409, as the sheet's
+// 利润总额 423 needs (423 − 5 + 2). A report then reads 营业利润率 21.00 %.
+TEST_P(StatementImportTest, AFirstImportMakesAnEmptyTotalOfItsItemsAndTheLinesStandingInIt)
+{
+    TImportJob job = balanceJob(QStringLiteral("2025"),
+                                {{QStringLiteral("一、营业收入"), QStringLiteral("2000")},
+                                 {QStringLiteral("减：营业成本"), QStringLiteral("1591")},
+                                 {QStringLiteral("加：其他收益（自编）"), QStringLiteral("11")},
+                                 {QStringLiteral("二、营业利润"), QString()},
+                                 {QStringLiteral("加：营业外收入"), QStringLiteral("5")},
+                                 {QStringLiteral("减：营业外支出"), QStringLiteral("2")},
+                                 {QStringLiteral("三、利润总额"), QStringLiteral("423")},
+                                 {QStringLiteral("减：所得税费用"), QStringLiteral("105")},
+                                 {QStringLiteral("四、净利润"), QStringLiteral("318")}});
+    job.Type = 1;
+    const TImportResult first = run(job);
+    if (first.kind == TImportResult::Kind::Matching)
+        matchNone(first);
+    EXPECT_EQ(yearEnd(QStringLiteral("db_lir"), QStringLiteral("2025"), QStringLiteral("420100")), QStringLiteral("420"));
+    EXPECT_EQ(yearEnd(QStringLiteral("db_lir"), QStringLiteral("2025"), QStringLiteral("430100")), QStringLiteral("423"));
+    EXPECT_EQ(yearEnd(QStringLiteral("db_lir"), QStringLiteral("2025"), QStringLiteral("440100")), QStringLiteral("318"));
 }
 
 // An income statement with a company's own line 自编收益 5 inside the totals it gives: a repeat that

@@ -112,10 +112,10 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 
     pickRowName(form, 1, QStringLiteral("资产总额"));
     control<QPushButton>(form, "BitBtn3")->click();
-    // 客户欠款, left unpaired, could belong to any total the sheet leaves out: none is computed, and
-    // the closing message says why.
-    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下合计数没有计算：流动资产合计、"
-                                                   "负债和所有者权益（或股东权益）总计（表中“客户欠款”没有对应的项目）。"));
+    // 客户欠款, left unpaired, is printed after the statement's last total (资产总额) and lies in none: the
+    // totals the sheet leaves out are made of their items, and the closing message says so.
+    EXPECT_EQ(messages.last().text, QStringLiteral("数据成功导入！！\n以下项目表中没有给出，已由系统按相关项目算出：流动资产合计、"
+                                                   "负债和所有者权益（或股东权益）总计。"));
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match where Id = '100001' and TableName = 'db_zich'")), 3);
     const auto codeOf = [](const QString &Name) {
@@ -143,8 +143,8 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     EXPECT_EQ(messages.last().text, QStringLiteral("撤消本次导入：删除“华信机械有限公司”2011年的资产负债表的全部导入数据？"));
     EXPECT_EQ(messages.last().defaultButton, MsgButton::No);
     EXPECT_TRUE(undo.isVisible());
-    // The sheet's four rows and 应收账款's empty one.
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 5);
+    // The sheet's four rows, 应收账款's empty one and the two totals made.
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 7);
     messages.queueAnswer(MsgButton::Yes);
     control<QPushButton>(undo, "BitBtn2")->click();
     EXPECT_FALSE(undo.isVisible());

@@ -310,10 +310,12 @@ TEST_P(BatchImportTest, Zp3FolderWritesEveryStatement)
                     QStringLiteral("fd_month12")),
               std::optional<double>(-1e300));
     // The lines, and the totals the workbook does not give that follow them (利润总额 and 净利润). The
-    // balance sheet's line 自编项目, which no item took, lies in none of the totals it gives (资产合计 and
-    // 负债合计 are their items'): the totals under those are made of their items (流动资产合计, 流动负债合计),
-    // the others that may hold it stay without a figure.
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 9);
+    // balance sheet's line 自编项目, which no item took, is printed above 资产合计, the total it stands in
+    // and which its items make up without it: the totals the workbook leaves out are made of their items
+    // (流动资产合计, 流动负债合计, and 负债和所有者权益总计 of the liabilities alone).
+    EXPECT_EQ(ItemFigure(QStringLiteral("db_zich"), code, "330100", QStringLiteral("fd_year")),
+              std::optional<double>(258));
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 10);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lir"), code), 3 + 2); // December's three lines, June's one updated
 
     // CorpTable: the company's id, the template, the year.
@@ -348,7 +350,7 @@ TEST_P(BatchImportTest, ReimportUpdatesRowsAndInsertsAnAddedLine)
     EXPECT_EQ(CompanyCode(QStringLiteral("新华五金有限公司")), code) << "no second company";
     EXPECT_NEAR(Imported("db_zich", code, "货币资金", "111001", "fd_year").value_or(0), 123.4567, 1e-9);
     EXPECT_NEAR(Imported("db_zich", code, "存货", "115001", "fd_year").value_or(0), 0.6, 1e-9);
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 10); // the first import's rows, and 存货's
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 11); // the first import's rows, and 存货's
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from CorpTable")).asInteger(0, 0), 1);
 }
 
@@ -497,6 +499,13 @@ TEST_P(BatchImportTest, ATotalIsComputedOnlyFromCompleteLines)
          {{"经营活动产生的现金流量净额", 500000}},
          {{"db_xianjc", "600100", 50}, {"db_xianjc", "600102", none}},
          "期末现金及现金等价物余额（期初现金及现金等价物余额表中没有给出）"},
+        // The company's own line above an empty 营业利润 lies in it: 营业利润 is made of its items and the
+        // line (420), as the given 利润总额 needs.
+        {"自编收益公司", Kind::IncomeStatement,
+         {{"一、营业收入", 10000000}, {"减：营业成本", 5910000}, {"加：其他收益（自编）", 110000}, {"二、营业利润", {}},
+          {"加：营业外收入", 50000}, {"减：营业外支出", 20000}, {"三、利润总额", 4230000}},
+         {{"db_lirc", "420100", 420}, {"db_lirc", "430100", 423}},
+         ""},
         {"有期初公司", Kind::CashFlow,
          {{"经营活动产生的现金流量净额", 500000}, {"加：期初现金及现金等价物余额", 11500000}},
          {{"db_xianjc", "600100", 50}, {"db_xianjc", "600102", 1200}},
@@ -865,7 +874,7 @@ TEST_P(BatchImportTest, FailingThirdWorkbookLeavesNothingAndTheFirstTwoStay)
     }
     EXPECT_EQ(m_log.mid(m_log.size() - 3), told.split(u'\n'));
     const QString code = CompanyCode(QStringLiteral("新华五金有限公司"));
-    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 9);
+    EXPECT_EQ(RowsOf(QStringLiteral("db_zich"), code), 10);
     EXPECT_EQ(RowsOf(QStringLiteral("db_lirc"), code), 3 + 2);
     EXPECT_EQ(CompanyCode(QStringLiteral("坏期间公司")), QString());
     // The log says only what stands: the company the failed workbook added went with it.

@@ -371,7 +371,8 @@ TEST_P(DerivationTest, AStoredFigureThatDiffersIsReplacedOnlyWhenTheUserSaysSo)
 // no longer make it up follows them instead: beside a 管理费用 of 15 kept (否), or a 销售费用 of 5 the
 // running statement does not have, 营业利润 is what the items make up, and where one of its items
 // holds no figure it has none. Beside a line no item took (自编项目 5) it moves by the change of its
-// items from the figure it held, never made up of the coded items alone; held none, it gets none. A
+// items from the figure it held, never made up of the coded items alone; held none in a year that
+// prints no total for the line to stand in, it gets none. A
 // total whose items all come from the running statement keeps its figure, and the question counts
 // only the figures that end up changed.
 TEST_P(DerivationTest, ATotalNeverContradictsTheItemsItIsLeftWith)

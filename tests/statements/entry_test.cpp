@@ -685,4 +685,35 @@ TEST_P(EntryTest, ATypedTotalOfTwoFormulasIsCheckedByItsCompleteOne)
     EXPECT_EQ(Value("db_zich", kCompany, "2012", "121100", "fd_year"), 1120.0);
 }
 
+// 应收票据 stored without a number leaves 流动资产合计 and 资产总计 empty beside the company's own line
+// (自编流动项目 50, printed above them). Typing it, the last item without a figure, makes both up of
+// their items and the line standing in them, in the grid and in the write, so that a report refused
+// for want of 应收票据 reads the year.
+TEST_P(EntryTest, TheLastItemOfAnEmptyTotalMakesItUpBesideAnOwnLine)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    const QVariant none(QMetaType::fromType<double>());
+    for (const auto &[code, name, value] : QList<std::tuple<const char *, const char *, QVariant>>{
+             {"111001", "货币资金", 100.0}, {"111005", "应收票据", none}, {"", "自编流动项目", 50.0},
+             {"110100", "流动资产合计", none}, {"100100", "资产总计", none}})
+        InsertRow(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code),
+                  QString::fromUtf8(name), QStringLiteral("1"), year, {value});
+    EntryRequest r;
+    r.companyCode = kCompany;
+    r.year = QStringLiteral("2012");
+    r.statementCaption = QStringLiteral("资产负债表");
+    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+    r.unit = MoneyUnit::WanYuan;
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, StatementFormat::New).items)
+        r.rows << (i.code == u"111005" ? EntryRow{i.code, i.name, {QStringLiteral("0")}, {true}}
+                                       : EntryRow{i.code, i.name, {QString()}, {false}});
+    EXPECT_EQ(UncomputedTotalsNote(PlanStatementEntry(r).uncomputed), QString());
+    EXPECT_EQ(UncomputedTotalsNote(WriteStatementEntry(r).uncomputed), QString());
+    for (const char *total : {"110100", "100100"})
+        EXPECT_EQ(Values(QStringLiteral("db_zich"), kCompany, QStringLiteral("2012"), QString::fromLatin1(total),
+                         QStringLiteral("fd_year")),
+                  QVariantList{150.0})
+            << total;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EntryTest, ::testing::ValuesIn(testEngines()), EngineParamName());

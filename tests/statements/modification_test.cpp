@@ -346,15 +346,14 @@ TEST_P(ModificationTest, ATotalTheYearLacksReadsAsItsItemsNotAsZero)
 // A total follows the item only where each item under it has a figure or no row: beside an
 // 应收账款 stored without a number 流动资产合计 and 资产总计 are left without a figure, and the question
 // and the closing box say which and why. A field emptied is 0, as typed. Beside a line no item took
-// (自编项目 50 inside the totals of 450) they move by the change typed, never made up of the coded
-// items alone, and by the line's own change where they hold it (50 → 60: 460); where their rest is not
-// the line (470), which total it is in is not known: a stored one goes.
+// (自编项目 50 stored after the totals, making up their rest of 450) they move by the change typed,
+// never made up of the coded items alone, and by the line's own change where they hold it (50 → 60:
+// 460); where their rest is not the line (470), the line lies in no total and moves none.
 TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
 {
     const QStringList year{QStringLiteral("fd_year")};
     const QVariant none(QMetaType::fromType<double>());
     const QString why = QStringLiteral("流动资产合计（%1没有数值）、资产总计（流动资产合计没有计算）");
-    const QString besideLine = QStringLiteral("流动资产合计（表中“自编项目”没有对应的项目）、资产总计（流动资产合计没有计算）");
     const struct {
         const char *what;
         QVariant receivable, totals; // stored
@@ -372,8 +371,8 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
         {"beside a line no item took", 300.0, 450.0, "200", 550.0, {}, "自编项目"},
         {"beside a line no item took, an item emptied", 300.0, 450.0, "", 350.0, {}, "自编项目"},
         {"the line no item took changed", 300.0, 450.0, "60", 460.0, {}, "自编项目", true},
-        {"the line changed, the totals' rest not the line", 300.0, 470.0, "60", std::nullopt,
-         QStringLiteral("\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：") + besideLine + u'。', "自编项目", true},
+        {"the line after the last total changed, the totals' rest not the line: it lies in none", 300.0, 470.0, "60", 470.0,
+         {}, "自编项目", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,6 +407,65 @@ TEST_P(ModificationTest, ATotalOverAnItemWithoutANumberIsLeftWithoutOne)
                 EXPECT_DOUBLE_EQ(v.toDouble(), *c.after) << code;
             }
         }
+    }
+}
+
+// A company's own line lies in the totals printed after it in its section and moves those alone,
+// whatever the figures of lines elsewhere: 自编流动项目 185 above 流动资产合计 and 自编流动负债 185 above
+// 流动负债合计, each changed to 235, move their own section's totals by 50 and leave the other's. On an
+// income statement whose 营业利润 was left empty, its own line (加：其他收益（自编） 11 above it) still
+// lies in 利润总额 and 净利润: 11 → 21 moves them to 433 and 328 (营业利润 made of its items and the
+// line, 430), never deletes them. 减：自编费用 subtracts: 30 → 40 takes 10 off 营业利润.
+TEST_P(ModificationTest, AnOwnLineMovesTheTotalsOfItsSectionAlone)
+{
+    const QStringList year{QStringLiteral("fd_year")};
+    const QVariant none(QMetaType::fromType<double>());
+    using TRows = QList<std::pair<const char *, QVariant>>; // code (none: an own line, by name) in printed order
+    const auto store = [&](const char *Table, const TRows &Rows) {
+        Tdm::ExecSQL(QStringLiteral("delete from ") + QLatin1String(Table));
+        for (const auto &[code, value] : Rows) {
+            const bool own = !QChar::fromLatin1(code[0]).isDigit();
+            InsertRow(QLatin1String(Table), kCompany, QStringLiteral("2012"), own ? QString() : QString::fromLatin1(code),
+                      own ? QString::fromUtf8(code) : QString::fromLatin1(code), QStringLiteral("1"), year, {value});
+        }
+    };
+    const TRows balance{{"111001", 700.0}, {"自编流动项目", 185.0}, {"110100", 885.0}, {"100100", 885.0},
+                        {"211001", 200.0}, {"自编流动负债", 185.0}, {"210100", 385.0}, {"200100", 385.0},
+                        {"321001", 500.0}, {"320100", 500.0}, {"330100", 885.0}};
+    const TRows income{{"401003", 1000.0}, {"401504", 591.0},  {"加：其他收益（自编）", 11.0}, {"420100", none},
+                       {"427001", 5.0},    {"427501", 2.0},    {"430100", 423.0},              {"431501", 105.0},
+                       {"440100", 318.0}};
+    const TRows deduction{{"401003", 1000.0}, {"401504", 600.0}, {"减：自编费用", 30.0}, {"420100", 370.0}, {"430100", 370.0},
+                          {"440100", 370.0}};
+    const struct {
+        const char *what;
+        const char *table;
+        TRows rows;
+        const char *line;
+        const char *typed;
+        QList<std::pair<const char *, double>> after;
+    } cases[] = {
+        {"the asset line", "db_zich", balance, "自编流动项目", "235",
+         {{"110100", 935}, {"100100", 935}, {"210100", 385}, {"200100", 385}, {"330100", 885}}},
+        {"the liability line", "db_zich", balance, "自编流动负债", "235",
+         {{"110100", 885}, {"100100", 885}, {"210100", 435}, {"200100", 435}, {"330100", 935}}},
+        {"a line above an empty 营业利润", "db_lir", income, "加：其他收益（自编）", "21",
+         {{"420100", 430}, {"430100", 433}, {"440100", 328}}},
+        {"a 减： line", "db_lir", deduction, "减：自编费用", "40", {{"420100", 360}, {"430100", 360}, {"440100", 360}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store(c.table, c.rows);
+        const QString table = QString::fromLatin1(c.table);
+        const ModificationKey key = Key(table, QString(), QString::fromUtf8(c.line), QStringLiteral("2012"));
+        const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
+        const ModificationResult saved =
+            SaveModification(key, kCompany, loaded, Fields({{19, c.typed}}), QStringLiteral("万元"));
+        EXPECT_EQ(UncomputedTotalsNote(saved.uncomputed), QString());
+        for (const auto &[code, figure] : c.after)
+            EXPECT_EQ(Values(table, kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QStringLiteral("fd_year")),
+                      QVariantList{figure})
+                << code;
     }
 }
 

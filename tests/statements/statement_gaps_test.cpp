@@ -412,40 +412,71 @@ TEST_P(StatementGapsTest, AnItemWithoutARowUnderUnmadeTotalsIsNoFigure)
     }
 }
 
-// What a stored total holds is read from all the statement holds: an own line without a code that makes
-// up its rest is the company's figure, and leaves nothing under it missing; an item the company has no
-// row of in any year is 0 where it reports another item under the total; a line without a number beside
-// an item without a row makes it no 0; a net line derived over a missing member is no figure, and
-// pre-processing stores none of it. Every finder reads the same.
+// What a stored total holds is read from all the statement holds, in its printed order: an own line
+// without a code lies in the first total printed after it and counts with its name's sign (减：
+// subtracts); where it makes up the rest it is the company's figure and leaves nothing under it missing,
+// but lines of another section never explain a total, whatever their figures, and a memo line after the
+// statement's last total fills no gap with another line. An item the company has no row of with a
+// figure in any year is 0 where it reports another item under the total (a placeholder row an import
+// left is no row and no report); a total without a row that the company reports is missing itself; a
+// line without a number beside an item without a row makes it no 0; a figure given to the 元 is summed
+// to the 元; a net line derived over a missing member is no figure, and pre-processing stores none of
+// it. Every finder reads the same.
 TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
 {
     Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) "
                                 "select id, 'New', '2024' from corp where CorpCode = ?"),
                  {kCompany});
-    using TRows = QList<std::tuple<const char *, std::optional<double>>>;
+    // Rows in printed order: an item code, or the name of an own line (no code); flag 'A' for a
+    // placeholder.
+    struct TRow {
+        const char *Code;
+        std::optional<double> Value;
+        const char *Flag = "1";
+    };
+    using TRows = QList<TRow>;
     const TRows income{{"401504", 700}, {"414502", 100}, {"427001", 10}, {"420100", 200}, {"430100", 210},
                        {"401505", std::nullopt}};
+    // Nine current assets given to the 元, 0.05 万元 (500 元) short of their total.
+    const TRows toTheYuan{{"111001", 100.1234}, {"111005", 200.2345}, {"118001", 300.3456}, {"113005", 10.0001},
+                          {"112002", 20.0002},  {"112001", 30.0003},  {"113002", 40.0004},  {"117001", 50.0005},
+                          {"110100", 750.755}};
     const struct {
         const char *Name;
         const char *Table, *Year;
         TRows Rows, OtherYear; // the other year: 2022
-        QList<std::pair<const char *, double>> OwnLines;
         QStringList Absent;
     } cases[] = {
         {"an own line makes up 流动资产合计", "db_zich", "2023",
-         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}}, {}, {{"自编流动项目", 200}}, {}},
+         TRows{{"111001", 600}, {"113002", 400}, {"自编流动项目", 200}, {"110100", 1200}}, {}, {}},
         {"two own lines, one in each total", "db_zich", "2023",
-         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}, {"211001", 300}, {"210100", 500}}, {},
-         {{"自编流动项目", 200}, {"自编流动负债", 200}}, {}},
+         TRows{{"111001", 600}, {"113002", 400}, {"自编流动项目", 200}, {"110100", 1200}, {"211001", 300}, {"自编流动负债", 200},
+               {"210100", 500}},
+         {}, {}},
         {"an own line that does not make it up", "db_zich", "2023",
-         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}}, TRows{{"111005", 10}}, {{"自编流动项目", 150}},
-         {"111005"}},
+         TRows{{"111001", 600}, {"113002", 400}, {"自编流动项目", 150}, {"110100", 1200}}, TRows{{"111005", 10}}, {"111005"}},
+        {"an own line after the last total making up a rest alone, as an earlier version appended it", "db_zich", "2023",
+         TRows{{"111001", 600}, {"113002", 400}, {"110100", 1200}, {"自编流动项目", 200}}, TRows{{"111005", 10}}, {}},
+        {"lines of another section that would make up the rest", "db_zich", "2023",
+         TRows{{"113002", 400}, {"110100", 1000}, {"221001", 1000}, {"长期自编一", 250}, {"长期自编二", 350}, {"220100", 1600}},
+         TRows{{"111001", 500}}, {"111001"}},
+        {"a memo after the last total with an own line", "db_zich", "2023",
+         TRows{{"111001", 500}, {"自编流动项目", 240}, {"110100", 6940}, {"100100", 6940}, {"补充资料：已贴现商业汇票", 6200}},
+         TRows{{"113001", 6000}}, {"113001"}},
+        {"placeholders an import left beside a missing item", "db_zich", "2023",
+         TRows{{"111005", std::nullopt, "A"}, {"113002", std::nullopt, "A"}, {"113005", 300}, {"110100", 900}},
+         TRows{{"111001", 500}, {"111005", std::nullopt, "A"}}, {"111001"}},
+        {"a 减： line inside 营业利润", "db_lir", "2024",
+         TRows{{"401003", 1000}, {"401504", 600}, {"减：自编费用", 30}, {"420100", 370}}, {}, {}},
+        {"500 元 short on a sheet given to the 元", "db_zich", "2023", toTheYuan, TRows{{"111002", 1}}, {"111002"}},
+        {"a subtotal the company reports, without a row", "db_zich", "2023", TRows{{"100100", 900}, {"200100", 1000}},
+         TRows{{"111001", 100}, {"115903", 300}, {"210100", 500}}, {"111001", "115903", "115001", "110100", "210100"}},
         {"货币资金 without a row, held in another year", "db_zich", "2023",
-         TRows{{"113002", 400}, {"110100", 1000}}, TRows{{"111001", 500}, {"113002", 300}}, {}, {"111001"}},
-        {"营业收入 without a row beside a line without a number", "db_lir", "2024", income, TRows{{"401003", 900}}, {},
+         TRows{{"113002", 400}, {"110100", 1000}}, TRows{{"111001", 500}, {"113002", 300}}, {"111001"}},
+        {"营业收入 without a row beside a line without a number", "db_lir", "2024", income, TRows{{"401003", 900}},
          {"401003"}},
         {"存货净额 over a 存货跌价准备 without a row", "db_zich", "2023",
-         TRows{{"111001", 4000}, {"115903", 3300}, {"110100", 7100}}, TRows{{"115502", 100}}, {}, {"115502", "115001"}},
+         TRows{{"111001", 4000}, {"115903", 3300}, {"110100", 7100}}, TRows{{"115502", 100}}, {"115502", "115001"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -453,16 +484,25 @@ TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
         Tdm::ExecSQL(QStringLiteral("delete from db_zich"));
         Tdm::ExecSQL(QStringLiteral("delete from db_lir"));
         for (const auto &[y, rows] : {std::pair{year, c.Rows}, std::pair{QStringLiteral("2022"), c.OtherYear}})
-            for (const auto &[code, value] : rows)
-                InsertRow(table, kCompany, y, QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("1"),
-                          {column}, {value ? QVariant(*value) : QVariant(QMetaType::fromType<double>())});
-        for (const auto &[name, value] : c.OwnLines)
-            Tdm::ExecSQL(QStringLiteral("insert into ") + table
-                             + QStringLiteral(" (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, null, ?, '1', ?)"),
-                         {kCompany, year, QString::fromUtf8(name), value});
+            for (const TRow &row : rows) {
+                const QVariant value = row.Value ? QVariant(*row.Value) : QVariant(QMetaType::fromType<double>());
+                if (QChar::fromLatin1(row.Code[0]).isDigit())
+                    InsertRow(table, kCompany, y, QString::fromLatin1(row.Code), QString::fromLatin1(row.Code),
+                              QString::fromLatin1(row.Flag), {column}, {value});
+                else
+                    Tdm::ExecSQL(QStringLiteral("insert into ") + table
+                                     + QStringLiteral(" (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, null, ?, '1', ?)"),
+                                 {kCompany, y, QString::fromUtf8(row.Code), value});
+            }
         CacheGroupStatements({kCompany}, false);
         const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, year, column, true);
         EXPECT_EQ(found ? found->AbsentCodes : QStringList{}, c.Absent);
+        // A placeholder is no line without a number either.
+        for (const TRow &row : c.Rows)
+            if (QByteArray(row.Flag) == "A" && found) {
+                const QString code = QString::fromLatin1(row.Code);
+                EXPECT_FALSE(found->SentenceBlankCodes.contains(code) || found->BlankCodes.contains(code)) << row.Code;
+            }
         statements::TPeriodGaps alone, ahead, snapshot;
         ahead.ReadAhead({table}, {kCompany}, {std::pair{year, column}});
         snapshot.TakeFromSnapshot({kCompany});
@@ -602,9 +642,11 @@ TEST_P(StatementGapsTest, RowsWithoutACodeComeInTheOrderWritten)
         QList<TLine> read;
         for (const statements::UncodedRow &row : rows) {
             read << TLine{row.name, row.cells[year], row.cells[march]};
-            for (int c = 0; c < 19; ++c)
-                if (c != year && c != march)
+            for (int c = 0; c < 19; ++c) {
+                if (c != year && c != march) {
                     EXPECT_FALSE(row.cells[c]) << row.name.toStdString() << " " << c;
+                }
+            }
         }
         EXPECT_EQ(read, expected);
     }

@@ -264,12 +264,12 @@ TEST(TotalRules, ATotalOfTwoFormulasFollowsTheCompleteOne)
     }
 }
 
-// Beside a line no item takes (自编流动项目 200 inside 流动资产合计 1,700) a total moves by exactly the
-// change of its items, the totals below it first, and is never made of the coded items alone. It is
-// left without a figure, with why, where a member's change is not known and where no stored figure
-// exists to carry. Where the line itself changed, a total holding it moves by its change too, one
-// holding no line follows its items, and one whose rest nothing explains loses its figure (the totals
-// over it with it). A total given stays.
+// Beside a line no item takes a total moves by exactly the change of its items and of the lines
+// standing in it: a line lies in the first total printed after it and those holding that one, never in
+// another section's, whatever its figure (自编流动项目 inside 流动资产合计 1,700, 自编流动负债 inside
+// 流动负债合计). A total without a stored figure is made up of its members and lines where all are
+// known; one whose member's change is not known stays while it is still made up, else goes with why.
+// A total given stays.
 TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
 {
     const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::BalanceSheet);
@@ -280,7 +280,21 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
     Figures loans = sheet; // 非流动负债合计 800 of 长期借款 alone
     loans.insert(QStringLiteral("221001"), held("800"));
     loans.insert(QStringLiteral("220100"), held("800"));
-    const auto line = [](const char *figure) { return QList<TOwnLine>{{QStringLiteral("自编流动项目"), Wan(figure)}}; };
+    Figures both = sheet; // 流动负债合计 385 of 短期借款 200 and 自编流动负债 185
+    both.insert(QStringLiteral("211001"), held("200"));
+    both.insert(QStringLiteral("210100"), held("385"));
+    both.insert(QStringLiteral("200100"), held("385"));
+    both.insert(QStringLiteral("330100"), held("385"));
+    // The printed order: 货币资金, 应收账款, [自编流动项目], 流动资产合计, 资产总计, 短期借款,
+    // [自编流动负债], 流动负债合计, 长期借款, 非流动负债合计, 负债合计, 负债和所有者权益总计.
+    const PrintedCodes printed{{1, QStringLiteral("111001")},  {2, QStringLiteral("113001")},  {4, QStringLiteral("110100")},
+                               {5, QStringLiteral("100100")},  {6, QStringLiteral("211001")},  {8, QStringLiteral("210100")},
+                               {9, QStringLiteral("221001")},  {10, QStringLiteral("220100")}, {11, QStringLiteral("200100")},
+                               {12, QStringLiteral("330100")}};
+    const auto line = [](const char *figure) { return QList<TOwnLine>{{QStringLiteral("自编流动项目"), Wan(figure), 3}}; };
+    const auto twoLines = [](const char *asset, const char *liability) {
+        return QList<TOwnLine>{{QStringLiteral("自编流动项目"), Wan(asset), 3}, {QStringLiteral("自编流动负债"), Wan(liability), 7}};
+    };
     const QList<TOwnLine> own = line("200");
     const struct {
         const char *what;
@@ -290,28 +304,31 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
         QList<TOwnLine> linesBefore = {}, linesAfter = {};
     } cases[] = {
         {"货币资金 1,100 → 1,110", sheet, {{QStringLiteral("111001"), held("1110")}}, false,
-         {QStringLiteral("100100=1710"), QStringLiteral("110100=1710")}},
+         {QStringLiteral("100100=1710"), QStringLiteral("110100=1710")}, own, own},
         {"an item the year had no row of", sheet, {{QStringLiteral("111005"), held("5")}}, false,
-         {QStringLiteral("100100=1705"), QStringLiteral("110100=1705")}},
+         {QStringLiteral("100100=1705"), QStringLiteral("110100=1705")}, own, own},
         {"货币资金 to no figure", sheet, {{QStringLiteral("111001"), held(nullptr)}}, false,
-         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（货币资金没有数值）")}},
-        {"no stored total to carry", {{QStringLiteral("111001"), held("1100")}}, {{QStringLiteral("111001"), held("1110")}},
-         false,
-         {QStringLiteral("100100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
-        {"流动资产合计 given", sheet, {{QStringLiteral("110100"), held("1800")}}, false, {QStringLiteral("100100=1800")}},
-        {"the line itself changed, no line making up 流动资产合计's rest", sheet, {}, true,
-         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}},
+         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（货币资金没有数值）")}, own, own},
+        {"no stored total: made up of its items and the line standing in it",
+         {{QStringLiteral("111001"), held("1100")}}, {{QStringLiteral("111001"), held("1110")}}, false,
+         {QStringLiteral("100100=1310"), QStringLiteral("110100=1310")}, own, own},
+        {"流动资产合计 given", sheet, {{QStringLiteral("110100"), held("1800")}}, false, {QStringLiteral("100100=1800")}, own, own},
         {"the line inside 流动资产合计 200 → 225", sheet, {}, true,
          {QStringLiteral("100100=1725"), QStringLiteral("110100=1725")}, own, line("225")},
+        {"a line the total was not made up of still moves it where it stands", sheet, {}, true,
+         {QStringLiteral("100100=1725"), QStringLiteral("110100=1725")}, line("300"), line("325")},
         {"the line 200 → 225 and 货币资金 1,100 → 1,110", sheet, {{QStringLiteral("111001"), held("1110")}}, true,
          {QStringLiteral("100100=1735"), QStringLiteral("110100=1735")}, own, line("225")},
-        {"the line gone", sheet, {}, true,
-         {QStringLiteral("100100（流动资产合计没有计算）"), QStringLiteral("110100（表中“自编流动项目”没有对应的项目）")}, own},
+        {"the line gone", sheet, {}, true, {QStringLiteral("100100=1500"), QStringLiteral("110100=1500")}, own},
         {"the line changed beside a total holding none", loans, {}, true,
          {QStringLiteral("100100=1725"), QStringLiteral("110100=1725")}, own, line("225")},
-        {"短期借款 under no stored total: the assets' totals untouched", sheet, {{QStringLiteral("211001"), held("10")}}, false,
-         {QStringLiteral("200100（表中“自编流动项目”没有对应的项目）"), QStringLiteral("210100（表中“自编流动项目”没有对应的项目）"),
-          QStringLiteral("330100（表中“自编流动项目”没有对应的项目）")}},
+        {"短期借款 under no stored total: made up beside the assets' line", sheet, {{QStringLiteral("211001"), held("10")}},
+         false, {QStringLiteral("200100=10"), QStringLiteral("210100=10"), QStringLiteral("330100=10")}, own, own},
+        {"equal lines in two sections: the asset line moves the assets' totals alone", both, {}, true,
+         {QStringLiteral("100100=1750"), QStringLiteral("110100=1750")}, twoLines("185", "185"), twoLines("235", "185")},
+        {"equal lines in two sections: the liability line moves the liabilities' totals alone", both, {}, true,
+         {QStringLiteral("200100=435"), QStringLiteral("210100=435"), QStringLiteral("330100=435")}, twoLines("185", "185"),
+         twoLines("185", "235")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +343,7 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
         column.linesChanged = c.linesChanged;
         column.linesBefore = [&c] { return c.linesBefore; };
         column.linesAfter = [&c] { return c.linesAfter; };
+        column.printedBefore = [&printed] { return printed; };
         QStringList carried;
         for (const CarriedTotal &t : CarryTotals(rules, column))
             carried << (t.figure ? QString(t.code + u'=' + formatAmount(*t.figure, MoneyUnit::WanYuan))
@@ -335,9 +353,9 @@ TEST(TotalRules, BesideALineNoItemTakesATotalMovesByTheChangeOfItsItems)
     }
 }
 
-// The grid shows the totals as the write stores them beside a line no item takes (自编收益 5): moved
-// by the change typed from the stored figure, which a user without 数据查看 may not see; none where
-// none is stored.
+// The grid shows the totals as the write stores them beside a line no item takes (加：自编收益 5,
+// printed above 营业利润): moved by the change typed from the stored figure, which a user without 数据查看
+// may not see; where none is stored, made up of the items and the line standing in the total.
 TEST(EntryGridTotals, BesideALineNoItemTakesATotalMovesByTheChangeTyped)
 {
     // 新表格式: 营业收入, 营业成本, 营业利润, 利润总额, 净利润
@@ -348,7 +366,12 @@ TEST(EntryGridTotals, BesideALineNoItemTakesATotalMovesByTheChangeTyped)
     const QList<std::optional<QString>> typed{none, u"610"_s, none, none, none};
     const QList<bool> rows(5, true);
     const TotalRuleSet &rules = Rules(StatementFormat::New, StatementKind::IncomeStatement);
-    const QStringList lines{QStringLiteral("自编收益")};
+    // 自编收益 5 printed between 营业成本 and 营业利润.
+    const int year = 18; // fd_year
+    UncodedRow line{QStringLiteral("加：自编收益"), {}, 3};
+    line.cells[size_t(year)] = 5;
+    LinesBeside beside{{line}, {line}, {{1, codes[0]}, {2, codes[1]}, {4, codes[2]}, {5, codes[3]}, {6, codes[4]}}, {}};
+    const EntryColumnLines lines{&beside, year, false};
     const QList<std::optional<Amount>> stored{Wan("1000"), Wan("600"), Wan("405"), Wan("405"), Wan("405")};
     EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), stored, typed, MoneyUnit::WanYuan, true, {}, rows, lines),
               (QStringList{u"1000"_s, u"610"_s, u"395"_s, u"395"_s, u"395"_s}));
@@ -357,7 +380,7 @@ TEST(EntryGridTotals, BesideALineNoItemTakesATotalMovesByTheChangeTyped)
     const QList<std::optional<Amount>> noTotals{Wan("1000"), Wan("600"), {}, {}, {}};
     EXPECT_EQ(entryColumnTexts(&rules, codes, QStringList(), noTotals, typed, MoneyUnit::WanYuan, true, {},
                                {true, true, false, false, false}, lines),
-              (QStringList{u"1000"_s, u"610"_s, {}, {}, {}}));
+              (QStringList{u"1000"_s, u"610"_s, u"395"_s, u"395"_s, u"395"_s}));
 }
 
 // Every item of each seed template typed in template order through the grid, in 元: the totals the

@@ -145,15 +145,15 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     EXPECT_TRUE(m_form->imported());
     ASSERT_EQ(m_messages.count(), 1);
     // After the verdict, the totals the import computed (the heading 补充资料, no item, is no line
-    // without a number) and those it left without a figure, with why: the one total over 自编项目.
+    // without a number; 自编项目 stands in 资产合计, which the sheet gives) and those it left without a
+    // figure, with why.
     EXPECT_EQ(m_messages.last().text,
               QStringLiteral("部分报表导入有误，请检查报表格式！"
                              "\n\n以下合计数表中没有给出，由各项自动计算："
-                             "\na.xls：流动资产合计、流动负债合计"
+                             "\na.xls：流动资产合计、流动负债合计、负债和所有者权益（或股东权益）总计"
                              "\nc.xlsx：现金及现金等价物净增加额、投资活动产生的现金流量净额、筹资活动产生的现金流量净额"
                              "\nb.et：利润总额、净利润"
                              "\n\n以下合计数没有计算："
-                             "\na.xls：负债和所有者权益（或股东权益）总计（表中“自编项目”没有对应的项目）"
                              "\nc.xlsx：期末现金及现金等价物余额（期初现金及现金等价物余额表中没有给出）"));
     EXPECT_EQ(m_messages.last().icon, MsgIcon::Information);
     EXPECT_TRUE(control<QTreeView>("STV")->isEnabled());
@@ -167,9 +167,9 @@ TEST_P(BatchImportFormTest, Zp3FolderChosenImportedAndUnmatchedItemsExported)
     const QString code = Tdm::OpenSQL(QStringLiteral("select CorpCode from corp where CorpName = ?"),
                                       {QStringLiteral("新华五金有限公司")})
                              .asString(0, 0);
-    // The lines and the totals that follow them: the balance sheet's 自编项目 lies in none of the totals
-    // it gives (资产合计 and 负债合计 are their items'), so those under them are made of their items.
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ?"), {code}), 9);
+    // The lines and the totals that follow them: the balance sheet's 自编项目 stands in 资产合计, which its
+    // items make up without it; the totals the sheet leaves out are made of their items.
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ?"), {code}), 10);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from db_lirc where fd_comcode = ?"), {code}), 3 + 2);
 
     // The template items no line carried, each workbook's path first.

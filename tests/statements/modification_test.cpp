@@ -469,4 +469,26 @@ TEST_P(ModificationTest, AnOwnLineMovesTheTotalsOfItsSectionAlone)
     }
 }
 
+// 数据修改 reads a year by the format the year records, as the readers do: a year tagged in the old
+// format whose rows read as either keeps 投资收益 out of 营业利润 (400), so 营业收入 100 more moves
+// 营业利润 to 500 and 利润总额 to 520.
+TEST_P(ModificationTest, AYearIsChangedByTheFormatItRecords)
+{
+    Tdm::ExecSQL(QStringLiteral("insert into corp (CorpCode, CorpName) values (?, ?)"), {kCompany, QStringLiteral("华兴公司")});
+    Tdm::ExecSQL(QStringLiteral("insert into CorpTable (CorpID, TableType, idate) select id, 'Old', '2012' from corp where CorpCode = ?"),
+                 {kCompany});
+    const QStringList year{QStringLiteral("fd_year")};
+    for (const auto &[code, value] : QList<std::pair<const char *, double>>{
+             {"401003", 1000}, {"401504", 600}, {"420100", 400}, {"425001", 20}, {"430100", 420}})
+        InsertRow(QStringLiteral("db_lir"), kCompany, QStringLiteral("2012"), QString::fromLatin1(code), QString::fromLatin1(code),
+                  QStringLiteral("1"), year, {value});
+    const ModificationKey key = Key(QStringLiteral("db_lir"), QStringLiteral("401003"), QStringLiteral("401003"), QStringLiteral("2012"));
+    const ModificationRow loaded = LoadModificationRow(key, kCompany, QStringLiteral("万元"));
+    SaveModification(key, kCompany, loaded, Fields({{19, "1100"}}), QStringLiteral("万元"));
+    EXPECT_EQ(Values(QStringLiteral("db_lir"), kCompany, QStringLiteral("2012"), QStringLiteral("420100"), QStringLiteral("fd_year")),
+              QVariantList{500.0});
+    EXPECT_EQ(Values(QStringLiteral("db_lir"), kCompany, QStringLiteral("2012"), QStringLiteral("430100"), QStringLiteral("fd_year")),
+              QVariantList{520.0});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ModificationTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -9,6 +9,7 @@
 #include "analysis/statement_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -737,6 +738,15 @@ const QStringList &BesideStatementCodes()
         return c;
     }();
     return codes;
+}
+
+bool IsAmountInRange(double WanYuan)
+{
+    // Asked of every cell a pass reads: the figures a statement holds are far inside the bound.
+    if (WanYuan > -9e12 && WanYuan < 9e12)
+        return true;
+    // The bound is an exact power of two below 2^63, so the comparison itself cannot round.
+    return std::isfinite(WanYuan) && std::fabs(std::nearbyint(static_cast<long double>(WanYuan) * 1000000)) < 9.2e18L;
 }
 
 int ItemCodeNumberOf(QStringView Code)

@@ -377,6 +377,12 @@ bool IsBesideStatementCode(QStringView Code);
 bool IsBesideStatementCodeNumber(int Number);
 const QStringList &BesideStatementCodes();
 
+// Whether a value a statement's column holds is a figure at all: finite, and within the amounts the
+// statements are summed in (statements::Amount, whole fen below 9.2e18). A value beyond them (a
+// database from elsewhere may hold one) is read as a cell without a number, by the reports and the
+// windows alike.
+bool IsAmountInRange(double WanYuan);
+
 // An item code of six digits as a number (asked for every row of a snapshot: no text made); -1 for
 // any other code.
 int ItemCodeNumberOf(QStringView Code);

@@ -289,8 +289,9 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     // says once whether it is one of them.
     QString flags;
     for (const QString &column : columns)
-        flags += QStringLiteral(", max(case when %1 <> 0 and beside = 0 then 1 else 0 end), "
-                                "max(case when %1 is null then 1 else 0 end)")
+        // A value beyond any amount (IsAmountInRange) is a cell without a number.
+        flags += QStringLiteral(", max(case when %1 <> 0 and abs(%1) < 9.2e12 and beside = 0 then 1 else 0 end), "
+                                "max(case when %1 is null or abs(%1) >= 9.2e12 then 1 else 0 end)")
                      .arg(column);
     QVariantList flagValues;
     for (const QString &code : BesideStatementCodes())
@@ -544,7 +545,8 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                     *mark |= quint64(1) << m;
                 const bool counts = !IsBesideStatementCodeNumber(number);
                 for (int c = 0; c < columns.size(); ++c) {
-                    if (d.isNull(r, 3 + c)) {
+                    // A value beyond any amount is read as a cell without a number, as the reports read it.
+                    if (d.isNull(r, 3 + c) || !IsAmountInRange(d.asFloat(r, 3 + c))) {
                         look->second |= 1u << bits[c];
                         continue;
                     }
@@ -586,7 +588,7 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
             data.Rows << r;
             quint32 &mask = masks[d.asString(r, 0).trimmed()];
             for (int c = 0; c < PeriodColumnNames().size(); ++c)
-                if (!d.isNull(r, 3 + c))
+                if (!d.isNull(r, 3 + c) && IsAmountInRange(d.asFloat(r, 3 + c)))
                     mask |= 1u << c;
         }
         m_figuresRead.insert(key, ~0u);

@@ -859,10 +859,13 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
         snapshotItem(rows, statement, -1);
         const std::shared_ptr<const std::vector<TSnapshotItemRow>> items(m_notes, &rows->Masks.Items[size_t(statement)]);
         const quint32 bit = 1u << columnAt(Column);
-        return [items, bit, statement, noGapWithout](const QString &Code) {
+        const QList<int> derived = derivedOverRowless(
+            statement, [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code, true); },
+            [&](const QString &Code) { return snapshotOwnRow(rows, Company, Year, Column, Code); });
+        return [items, bit, statement, derived, noGapWithout](const QString &Code) {
             const int number = ItemCodeNumberOf(Code);
             // A code of another statement is read as its own statement's period is.
-            if (number < 0 || MainStatementIndexOfCode(Code) != statement)
+            if (number < 0 || MainStatementIndexOfCode(Code) != statement || derived.contains(number))
                 return false;
             const auto at = std::lower_bound(items->cbegin(), items->cend(), number,
                                              [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
@@ -884,9 +887,31 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
     const Look l = look(table, Company, Year, column);
     if (!l.Figures || l.Blanks)
         return {};
-    return [figures = *figures, bit, noGapWithout](const QString &Code) {
-        return bool(figures.value(Code) & bit) || noGapWithout(Code);
+    const auto data = m_yearData.find(thisYear);
+    if (data == m_yearData.end())
+        return {};
+    YearData &year = *data;
+    const int statement = table == u"db_zich" ? 0 : table == u"db_lir" || table == u"db_lirc" ? 1 : 2;
+    const QList<int> derived = derivedOverRowless(
+        statement, [&](const QString &Code) { return year.rowOf(Code) >= 0; },
+        [&](const QString &Code) {
+            const int row = year.rowOf(Code);
+            return row >= 0 && year.Data->asString(row, year.Flag).trimmed() != u"A";
+        });
+    return [figures = *figures, bit, derived, noGapWithout](const QString &Code) {
+        return !derived.contains(ItemCodeNumberOf(Code)) && (bool(figures.value(Code) & bit) || noGapWithout(Code));
     };
+}
+
+QList<int> TPeriodGaps::derivedOverRowless(int Statement, const std::function<bool(const QString &)> &HasRow,
+                                           const std::function<bool(const QString &)> &OwnRow)
+{
+    QList<int> out;
+    for (const TDerivedRowRule &rule : DerivedRowRules())
+        if (rule.Statement == Statement && HasRow(rule.Code) && !OwnRow(rule.Code)
+            && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(), [&](const auto &S) { return !OwnRow(S.first); }))
+            out << ItemCodeNumberOf(rule.Code);
+    return out;
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()

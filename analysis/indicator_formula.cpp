@@ -513,9 +513,11 @@ TFormulaResult EvaluateIndicatorFormulaResult(const QString &Formula, const QStr
     // that holds nothing, or from a total without a figure: no value then, rather than one of zeros.
     TStatementGapGuard *guard = TStatementGapGuard::Active();
     const int gapsBefore = guard ? guard->GapsMet() : 0;
+    // Every figure the formula lacks is named, not only the last read's.
+    const TGapsMet met;
     const std::optional<QString> resolved = ResolveFormulaText(Formula, Year, Column, PeriodKind, readers);
     if (guard && guard->GapsMet() > gapsBefore)
-        return refused(StatementGapReason(*guard->LastGap(), Year, Column));
+        return refused(StatementGapsReason(met.Gaps(), Year, Column));
     if (!resolved)
         return refused(QStringLiteral("公式超过%1项").arg(MaxFormulaTokens));
     const QString &text = *resolved;

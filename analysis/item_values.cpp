@@ -9,6 +9,7 @@
 #include "analysis/statement_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -98,6 +99,7 @@ thread_local TReportReadMemo *t_memo = nullptr;
 
 // The statement guard of this thread and the reads it is not told of.
 thread_local TStatementGapGuard *t_guard = nullptr;
+thread_local TGapsMet *t_gapsMet = nullptr;
 thread_local int t_unguarded = 0;
 thread_local int t_sentences = 0;
 
@@ -287,8 +289,32 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
         m_first = met;
     m_last = met;
     ++m_met;
+    if (t_gapsMet)
+        t_gapsMet->Add(met);
     if (m_mode == Mode::Throw)
         throw met;
+}
+
+TGapsMet::TGapsMet() : m_outer(t_gapsMet)
+{
+    t_gapsMet = this;
+}
+
+TGapsMet::~TGapsMet()
+{
+    t_gapsMet = m_outer;
+}
+
+void TGapsMet::Add(const TStatementGap &Gap)
+{
+    const auto same = [&](const TStatementGap &G) {
+        return G.Table == Gap.Table && G.Company == Gap.Company && G.Year == Gap.Year && G.Column == Gap.Column
+               && G.Totals == Gap.Totals && G.Unfilled == Gap.Unfilled && G.Unstored == Gap.Unstored && G.Absent == Gap.Absent;
+    };
+    if (std::none_of(m_gaps.cbegin(), m_gaps.cend(), same))
+        m_gaps << Gap;
+    if (m_outer)
+        m_outer->Add(Gap);
 }
 
 TSentenceReads::TSentenceReads()
@@ -354,6 +380,46 @@ QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const 
     if (!Gap.Unfilled.isEmpty())
         reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");
     return reason;
+}
+
+QString StatementGapsReason(const QList<TStatementGap> &Gaps, const QString &Year, const QString &Column)
+{
+    // Clauses in the order first met: of a period, the figures without one ("…没有数据") and the lines
+    // without a number ("…没有数值") each gather their names; any other reason stands alone.
+    struct Clause {
+        QString Period;
+        int Kind = 0; // 1 without a figure, 2 without a number, 0 the reason as it is
+        QStringList Names;
+        QString Reason;
+    };
+    QList<Clause> clauses;
+    for (const TStatementGap &gap : Gaps) {
+        Clause c{gap.Year + u'\x1f' + gap.Column.toLower(), 0, {}, StatementGapReason(gap, Year, Column)};
+        if (!gap.Empty() && gap.Unfilled.isEmpty()) {
+            c.Names = gap.Totals.isEmpty() ? gap.Unstored + gap.Absent : gap.Totals;
+            c.Kind = c.Names.isEmpty() ? 0 : 1;
+        } else if (!gap.Empty() && gap.Totals.isEmpty()) {
+            c.Kind = 2;
+            c.Names = gap.Unfilled;
+        }
+        const auto like = std::find_if(clauses.begin(), clauses.end(), [&](const Clause &K) {
+            return K.Kind == c.Kind && (c.Kind == 0 ? K.Reason == c.Reason : K.Period == c.Period);
+        });
+        if (like == clauses.end()) {
+            clauses << c;
+            continue;
+        }
+        for (const QString &name : std::as_const(c.Names))
+            if (!like->Names.contains(name))
+                like->Names << name;
+    }
+    QStringList reasons;
+    for (const Clause &c : std::as_const(clauses))
+        reasons << (c.Kind == 1   ? c.Names.join(u'、') + QStringLiteral("没有数据")
+                    : c.Kind == 2 ? c.Names.join(u'、') + QStringLiteral("没有数值")
+                                  : c.Reason);
+    reasons.removeDuplicates();
+    return reasons.join(u'；');
 }
 
 void GuardStatementRead(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
@@ -737,6 +803,15 @@ const QStringList &BesideStatementCodes()
         return c;
     }();
     return codes;
+}
+
+bool IsAmountInRange(double WanYuan)
+{
+    // Asked of every cell a pass reads: the figures a statement holds are far inside the bound.
+    if (WanYuan > -9e12 && WanYuan < 9e12)
+        return true;
+    // The bound is an exact power of two below 2^63, so the comparison itself cannot round.
+    return std::isfinite(WanYuan) && std::fabs(std::nearbyint(static_cast<long double>(WanYuan) * 1000000)) < 9.2e18L;
 }
 
 int ItemCodeNumberOf(QStringView Code)

@@ -172,6 +172,23 @@ private:
     TStatementGapGuard *m_like = nullptr;
 };
 
+// While one lives on its thread, every gap a read meets under the active guard is kept as met (its
+// item alone, as a cell reads it), each once: a figure made of several reads says all it lacks.
+class TGapsMet {
+public:
+    TGapsMet();
+    ~TGapsMet();
+    TGapsMet(const TGapsMet &) = delete;
+    TGapsMet &operator=(const TGapsMet &) = delete;
+    const QList<TStatementGap> &Gaps() const { return m_gaps; }
+    // Kept by the guard that met it.
+    void Add(const TStatementGap &Gap);
+
+private:
+    QList<TStatementGap> m_gaps;
+    TGapsMet *m_outer;
+};
+
 // Runs Read under the active guard (a table's that records, asking once per period for all its
 // cells, or a report's that throws), else under a recording guard of its own asking Find; returns
 // the gap Read met, if any.
@@ -195,6 +212,11 @@ QString PeriodEntryOf(const QString &Year, const QString &Column);
 // "流动资产合计没有数据（应收账款没有数值）" for totals without a figure, "应收账款没有数值" for items
 // alone.
 QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column);
+
+// StatementGapReason of every gap a figure met, in the order met, each missing item named once: the
+// totals and items without a figure of one period in one clause ("销售费用、管理费用没有数据"), the lines
+// without a number in another, a gap of another kind beside them ("管理费用没有数据；财务费用没有数值").
+QString StatementGapsReason(const QList<TStatementGap> &Gaps, const QString &Year, const QString &Column);
 
 // Tells the active guard, if any, of a read of Table (any statement table; the guard keeps to the
 // main ones).
@@ -376,6 +398,12 @@ bool IsBesideStatementCode(QStringView Code);
 // The same of a code's number (ItemCodeNumberOf).
 bool IsBesideStatementCodeNumber(int Number);
 const QStringList &BesideStatementCodes();
+
+// Whether a value a statement's column holds is a figure at all: finite, and within the amounts the
+// statements are summed in (statements::Amount, whole fen below 9.2e18). A value beyond them (a
+// database from elsewhere may hold one) is read as a cell without a number, by the reports and the
+// windows alike.
+bool IsAmountInRange(double WanYuan);
 
 // An item code of six digits as a number (asked for every row of a snapshot: no text made); -1 for
 // any other code.

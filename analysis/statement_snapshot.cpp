@@ -881,12 +881,14 @@ bool ScanSnapshotPeriods(quint32 Columns,
         const bool counts = !IsBesideStatementCodeNumber(number);
         quint32 values = 0;
         for (const auto &[bit, box] : std::as_const(boxes)) {
-            if (d.isNull(r, box)) {
+            const bool integer = d.field(box).type == dataset::FieldType::Integer;
+            // A value beyond any amount is no figure: its cell is read as one without a number.
+            if (d.isNull(r, box) || !IsAmountInRange(integer ? double(d.asInteger(r, box)) : d.asFloat(r, box))) {
                 masks->Blanks[size_t(statement)] |= bit;
                 continue;
             }
             values |= bit;
-            if (counts && (d.field(box).type == dataset::FieldType::Integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
+            if (counts && (integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
                 masks->Figures[size_t(statement)] |= bit;
         }
         if (WithItems && number >= 0) {

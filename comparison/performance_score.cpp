@@ -147,12 +147,26 @@ private:
         return unfilled ? std::nullopt : sum;
     }
 
-    // The costs and expenses of the current year (4015__ and 4145__); a line of them without a number
+    // The costs and expenses of the current year (4015__ and 4145__); a line of them without a number,
+    // or one the reading finds no figure of (an item without a row its stored totals say is no 0),
     // leaves the sum without a figure.
     double costSum(const QString &Code)
     {
         const QString table = tableOf(Code);
         const QStringList patterns{QStringLiteral("4015__"), QStringLiteral("4145__")};
+        if (const std::optional<TStatementGap> &gap = gapOf(table, m_current); gap && !gap->Empty()) {
+            bool lacking = false;
+            for (const auto &[codes, names] : lackedFigures(*gap))
+                for (qsizetype i = 0; i < codes->size(); ++i)
+                    if (codes->at(i).startsWith(QStringLiteral("4015")) || codes->at(i).startsWith(QStringLiteral("4145"))) {
+                        const QString name = m_current + QStringLiteral("年") + names->value(i);
+                        if (!m_missing.contains(name))
+                            m_missing << name;
+                        lacking = true;
+                    }
+            if (lacking)
+                return 0;
+        }
         const dataset::DataSet unfilled = Tdm::OpenSQL(
             QStringLiteral("select fd_name from ") + table
                 + QStringLiteral(" where (fd_code like ? or fd_code like ?) and fd_comcode = ? and fd_date = ? "
@@ -203,11 +217,14 @@ private:
         // so is an item of a statement that holds nothing that year, a total it lacks, or a line
         // without a number.
         m_sawUnfilled = false;
-        const std::optional<double> v = supplementary ? entered(Code, Year) : held(Code, Year) ? value(Code, Year) : std::nullopt;
+        QString lacked;
+        const std::optional<double> v =
+            supplementary ? entered(Code, Year) : held(Code, Year, lacked) ? value(Code, Year) : std::nullopt;
         if (v)
             return *v;
         QStringList &missing = supplementary ? m_missingSupplementary : m_missing;
-        const QString name = Year + QStringLiteral("年") + scoreItemName(Code);
+        // Named as the statement names what it lacks (存货净额, not the 存货 the old format holds too).
+        const QString name = Year + QStringLiteral("年") + (lacked.isEmpty() ? scoreItemName(Code) : lacked);
         if (!missing.contains(name) && !m_sawUnfilled)
             missing << name;
         return 0;
@@ -225,16 +242,39 @@ private:
         return double(v);
     }
 
-    // Whether the year-end statement of the item can be read for it: it holds figures, and the item
-    // is no total it lacks.
-    bool held(const QString &Code, const QString &Year)
+    // What the reading finds of the year-end statement of a table (asked once).
+    const std::optional<TStatementGap> &gapOf(const QString &Table, const QString &Year)
     {
-        const QString table = tableOf(Code);
-        const QString key = table + u'|' + Year;
-        if (!m_gaps.contains(key))
-            m_gaps.insert(key, statements::FindStatementGap(table, m_request.CompanyCode, Year, QStringLiteral("fd_year")));
-        const std::optional<TStatementGap> &gap = m_gaps[key];
-        return !gap || (!gap->Empty() && !gap->TotalCodes.contains(Code));
+        const QString key = Table + u'|' + Year;
+        auto found = m_gaps.constFind(key);
+        if (found == m_gaps.cend())
+            found = m_gaps.insert(key, statements::FindStatementGap(Table, m_request.CompanyCode, Year, QStringLiteral("fd_year")));
+        return *found;
+    }
+
+    // The figures a gap names without one, codes beside names: the totals it lacks, and the items
+    // without a row its stored totals say are no 0 (with the net lines worked out of them).
+    static QList<std::pair<const QStringList *, const QStringList *>> lackedFigures(const TStatementGap &Gap)
+    {
+        return {{&Gap.TotalCodes, &Gap.Totals}, {&Gap.UnstoredCodes, &Gap.Unstored}, {&Gap.AbsentCodes, &Gap.Absent}};
+    }
+
+    // Whether the year-end statement of the item can be read for it: it holds figures, and the item
+    // is none the reading finds no figure of. Else Lacked names it as the statement does, where the
+    // reading names it.
+    bool held(const QString &Code, const QString &Year, QString &Lacked)
+    {
+        const std::optional<TStatementGap> &gap = gapOf(tableOf(Code), Year);
+        if (!gap)
+            return true;
+        if (gap->Empty())
+            return false;
+        for (const auto &[codes, names] : lackedFigures(*gap))
+            if (const qsizetype at = codes->indexOf(Code); at >= 0) {
+                Lacked = names->value(at);
+                return false;
+            }
+        return true;
     }
 
     QStringList m_missingSupplementary;

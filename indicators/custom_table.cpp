@@ -34,6 +34,9 @@ struct RowSource {
     // The item's figures are the statement snapshot's rows, read by code (GetItemValue's route for
     // the main statements): whether it has one is read from the row the value comes from.
     bool Snapshot = false;
+    // Of those, an item of a main statement: whether it has a figure is the reading's to say (an item
+    // without a row is 0 under the totals its other items make up), which the table's guard asks.
+    bool Guarded = false;
 };
 
 RowSource rowSource(const TRecordItem &Row, const TAnalysisContext &Context)
@@ -51,10 +54,11 @@ RowSource rowSource(const TRecordItem &Row, const TAnalysisContext &Context)
     static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj")};
     static const QStringList toDate{QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
     // A code with a property code is no code of the snapshot's rows.
-    source.Snapshot = Row.Code.size() != 12
-        && (!appserver::statementTableNames().contains(Row.Table, Qt::CaseInsensitive)
-            || main.contains(Row.Table, Qt::CaseInsensitive)
-            || (Context.CumulativeMode && toDate.contains(Row.Table, Qt::CaseInsensitive)));
+    source.Guarded = Row.Code.size() != 12
+                     && (main.contains(Row.Table, Qt::CaseInsensitive)
+                         || (Context.CumulativeMode && toDate.contains(Row.Table, Qt::CaseInsensitive)));
+    source.Snapshot = source.Guarded
+                      || (Row.Code.size() != 12 && !appserver::statementTableNames().contains(Row.Table, Qt::CaseInsensitive));
     return source;
 }
 
@@ -73,9 +77,11 @@ std::optional<double> customRowValue(const TRecordItem &Row, const RowSource &So
             return std::nullopt;
         return double(result.Value);
     }
-    // A line of a cash-flow reconciliation holds 0 without a number where the period filed the
-    // reconciliation, and is no figure where it did not: the gap finder below tells which.
-    if (IsReconciliationLine(Row.Code)) {
+    // An item of a main statement has a figure where the reading says so, as in every window: the gap
+    // finder below tells (an item the statement's totals say is 0 is 0). So has a line of a cash-flow
+    // reconciliation: it holds 0 without a number where the period filed the reconciliation, and is no
+    // figure where it did not.
+    if (Source.Guarded || IsReconciliationLine(Row.Code)) {
     } else if (Source.Snapshot) {
         if (!snapshotCache().Figure(TSnapshotKind::Actual, Row.Code, Company, Year, Column))
             return std::nullopt;
@@ -130,8 +136,11 @@ QString cellText(const RowSource &Source, const TAtrributeType &Column, bool &Ab
         const int dollar = Column.BaseSpec.indexOf(u'$');
         QString baseTable = dollar < 0 ? QString() : Column.BaseSpec.mid(dollar + 1);
         baseTable.remove(u' ');
-        const double c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context);
-        if (c == 0)
+        double c = 0;
+        // A base without a figure (a total the statement lacks, one beyond any amount) has no share.
+        if (ReadGuarded([&] { c = GetItemValue(baseTable, Column.Year, Column.Company, baseCode, Column.Column, Context); },
+                        statements::BlankItemGapFinder())
+            || c == 0)
             return none;
         return FormatPercent(*a / c * 100, Numbers);
     }
@@ -352,9 +361,15 @@ QStringList ShareBaseZeroPeriods(const QString &BaseSpec, int PeriodCount, TAnal
 {
     const auto [code, table] = shareBase(BaseSpec);
     QStringList zero;
-    for (int i = 0; i < PeriodCount; ++i)
-        if (GetItemValue(table, Context.PeriodYears[i], Context.CurCorpCode, code, Context.PeriodColumns[i], Context) == 0)
+    for (int i = 0; i < PeriodCount; ++i) {
+        double base = 0;
+        const auto read = [&] {
+            base = GetItemValue(table, Context.PeriodYears[i], Context.CurCorpCode, code, Context.PeriodColumns[i], Context);
+        };
+        if (ReadGuarded(read, statements::BlankItemGapFinder())
+            || base == 0)
             zero << Context.PeriodLabels[i];
+    }
     return zero;
 }
 

@@ -1,5 +1,7 @@
 #include "amount.h"
 
+#include "analysis/item_values.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -30,11 +32,10 @@ bool isDigit(QChar c)
 
 Amount Amount::fromWanYuan(double value)
 {
-    const long double fen = std::nearbyint(static_cast<long double>(value) * FenPerWanYuan);
-    // The bound is an exact power of two below 2^63, so the comparison itself cannot round.
-    if (!std::isfinite(value) || std::fabs(fen) >= 9.2e18L)
+    // The readers of the statements take the same range for a figure.
+    if (!IsAmountInRange(value))
         throw std::out_of_range("amount out of range");
-    return Amount(static_cast<qint64>(fen));
+    return Amount(static_cast<qint64>(std::nearbyint(static_cast<long double>(value) * FenPerWanYuan)));
 }
 
 std::optional<Amount> Amount::readWanYuan(double value)

@@ -289,8 +289,9 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     // says once whether it is one of them.
     QString flags;
     for (const QString &column : columns)
-        flags += QStringLiteral(", max(case when %1 <> 0 and beside = 0 then 1 else 0 end), "
-                                "max(case when %1 is null then 1 else 0 end)")
+        // A value beyond any amount (IsAmountInRange) is a cell without a number.
+        flags += QStringLiteral(", max(case when %1 <> 0 and abs(%1) < 9.2e12 and beside = 0 then 1 else 0 end), "
+                                "max(case when %1 is null or abs(%1) >= 9.2e12 then 1 else 0 end)")
                      .arg(column);
     QVariantList flagValues;
     for (const QString &code : BesideStatementCodes())
@@ -544,7 +545,8 @@ void TPeriodGaps::readYears(const QString &Table, const QStringList &Companies, 
                     *mark |= quint64(1) << m;
                 const bool counts = !IsBesideStatementCodeNumber(number);
                 for (int c = 0; c < columns.size(); ++c) {
-                    if (d.isNull(r, 3 + c)) {
+                    // A value beyond any amount is read as a cell without a number, as the reports read it.
+                    if (d.isNull(r, 3 + c) || !IsAmountInRange(d.asFloat(r, 3 + c))) {
                         look->second |= 1u << bits[c];
                         continue;
                     }
@@ -586,7 +588,7 @@ bool TPeriodGaps::ItemHasFigure(const QString &Table, const QString &Company, co
             data.Rows << r;
             quint32 &mask = masks[d.asString(r, 0).trimmed()];
             for (int c = 0; c < PeriodColumnNames().size(); ++c)
-                if (!d.isNull(r, 3 + c))
+                if (!d.isNull(r, 3 + c) && IsAmountInRange(d.asFloat(r, 3 + c)))
                     mask |= 1u << c;
         }
         m_figuresRead.insert(key, ~0u);
@@ -868,10 +870,13 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
         snapshotItem(rows, statement, -1);
         const std::shared_ptr<const std::vector<TSnapshotItemRow>> items(m_notes, &rows->Masks.Items[size_t(statement)]);
         const quint32 bit = 1u << columnAt(Column);
-        return [items, bit, statement, noGapWithout](const QString &Code) {
+        const QList<int> derived = derivedOverRowless(
+            statement, [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code, true); },
+            [&](const QString &Code) { return snapshotOwnRow(rows, Company, Year, Column, Code); });
+        return [items, bit, statement, derived, noGapWithout](const QString &Code) {
             const int number = ItemCodeNumberOf(Code);
             // A code of another statement is read as its own statement's period is.
-            if (number < 0 || MainStatementIndexOfCode(Code) != statement)
+            if (number < 0 || MainStatementIndexOfCode(Code) != statement || derived.contains(number))
                 return false;
             const auto at = std::lower_bound(items->cbegin(), items->cend(), number,
                                              [](const TSnapshotItemRow &R, int N) { return R.Code < N; });
@@ -893,9 +898,31 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
     const Look l = look(table, Company, Year, column);
     if (!l.Figures || l.Blanks)
         return {};
-    return [figures = *figures, bit, noGapWithout](const QString &Code) {
-        return bool(figures.value(Code) & bit) || noGapWithout(Code);
+    const auto data = m_yearData.find(thisYear);
+    if (data == m_yearData.end())
+        return {};
+    YearData &year = *data;
+    const int statement = table == u"db_zich" ? 0 : table == u"db_lir" || table == u"db_lirc" ? 1 : 2;
+    const QList<int> derived = derivedOverRowless(
+        statement, [&](const QString &Code) { return year.rowOf(Code) >= 0; },
+        [&](const QString &Code) {
+            const int row = year.rowOf(Code);
+            return row >= 0 && year.Data->asString(row, year.Flag).trimmed() != u"A";
+        });
+    return [figures = *figures, bit, derived, noGapWithout](const QString &Code) {
+        return !derived.contains(ItemCodeNumberOf(Code)) && (bool(figures.value(Code) & bit) || noGapWithout(Code));
     };
+}
+
+QList<int> TPeriodGaps::derivedOverRowless(int Statement, const std::function<bool(const QString &)> &HasRow,
+                                           const std::function<bool(const QString &)> &OwnRow)
+{
+    QList<int> out;
+    for (const TDerivedRowRule &rule : DerivedRowRules())
+        if (rule.Statement == Statement && HasRow(rule.Code) && !OwnRow(rule.Code)
+            && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(), [&](const auto &S) { return !OwnRow(S.first); }))
+            out << ItemCodeNumberOf(rule.Code);
+    return out;
 }
 
 TStatementGapGuard::Finder TPeriodGaps::Finder()

@@ -79,6 +79,12 @@ private:
     std::function<bool(const QString &Code)> periodReads(const QString &Table, const QString &Company,
                                                          const QString &Year, const QString &Column);
     QHash<QString, std::function<bool(const QString &)>> m_periodReads; // by period: PeriodReads made
+    // The numbers of the net lines (DerivedRowRules) of the statement (0 the balance sheet, 1 the
+    // income statement) that a period holds only as derived while a member of their rule has no row
+    // of its own: such a figure took the member as 0, and the reading says whether it is one, so no
+    // read of it is told at once that it meets no gap.
+    static QList<int> derivedOverRowless(int Statement, const std::function<bool(const QString &)> &HasRow,
+                                         const std::function<bool(const QString &)> &OwnRow);
 
     struct Look {
         bool Figures = false;

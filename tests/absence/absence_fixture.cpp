@@ -3,8 +3,10 @@
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "analysis/delphi_format.h"
+#include "analysis/indicator_formula.h"
 #include "comparison/benchmark_sample.h"
 #include "comparison/comparison_grid.h"
+#include "comparison/comparison_values.h"
 #include "comparison/listed_comparison.h"
 #include "comparison/performance_score.h"
 #include "comparison/sasac_comparison.h"
@@ -292,6 +294,41 @@ const QList<TAbsenceKind> &AbsenceKinds()
     return kinds;
 }
 
+const QList<TAbsenceKind> &WindowAbsenceKinds()
+{
+    const QString lir = QStringLiteral("db_lir"), lirc = QStringLiteral("db_lirc"), zich = QStringLiteral("db_zich");
+    static const QList<TAbsenceKind> kinds{
+        // 存货 and 流动资产合计 stay stored; the deduction the other years hold has no row, and so has the
+        // net line a reader would work out of 存货 less it.
+        {"ANetLineOverARowlessDeductionOfTheComparedYear", "2011年存货跌价准备和存货净额没有行", false,
+         [=] {
+             DeleteRow(zich, QStringLiteral("2011"), QStringLiteral("115502"));
+             DeleteRow(zich, QStringLiteral("2011"), QStringLiteral("115001"));
+         }},
+        // 营业利润 stays stored, not made up without the two the other years hold.
+        {"TwoExpensesWithoutRowsInTheAnalysisYear", "2012年销售费用和管理费用没有行", false,
+         [=] {
+             for (const QString &table : {lir, lirc})
+                 for (const char *code : {"414506", "414502"})
+                     DeleteRow(table, QStringLiteral("2012"), QLatin1String(code));
+         }},
+        // A figure beyond any amount (a database from elsewhere may hold one) is none: 5e13 万元, which
+        // PostgreSQL's columns hold too.
+        {"TotalAssetsBeyondTheAmountRange", "2012年资产总计超出金额范围", false,
+         [] {
+             RequireChange(Count(QStringLiteral("select count(*) from db_zich where fd_comcode = ? and fd_date = '2012' and "
+                                                "fd_code = '100100'"),
+                                 {Co})
+                               == 1,
+                           "total assets");
+             Tdm::ExecSQL(QStringLiteral("update db_zich set fd_year = ? where fd_comcode = ? and fd_date = '2012' and "
+                                         "fd_code = '100100'"),
+                          {5e13, Co});
+         }},
+    };
+    return kinds;
+}
+
 TAbsenceDatabase::TAbsenceDatabase(appserver::Engine Engine, const std::function<void()> &Gap, bool Benchmarks)
 {
     m_db = std::make_unique<TestDatabase>(Engine);
@@ -352,7 +389,9 @@ struct TChosen {
 TChosen ChosenRows()
 {
     TChosen out;
-    // The items the company's statements hold rows of, in the order of the lists.
+    // The items the company's statements hold rows of, in the order of the lists, and three it
+    // has no row of in any year: 应收票据 and 应付票据 (stored without a number by a kind) and
+    // 预付款项, 0 under the totals its other items make up.
     QSet<QString> held;
     for (const char *table : {"db_lir", "db_zich", "db_xianj"}) {
         const dataset::DataSet d = Tdm::OpenSQL(
@@ -363,7 +402,7 @@ TChosen ChosenRows()
     for (const char *tag : {"lir", "zich", "xianj"})
         for (const TIndicatorRow &row : StatementRows(QLatin1String(tag)))
             if (held.contains(QStringLiteral("db_") + row.Tag + u'|' + row.Code) || row.Code == u"111005"
-                || row.Code == u"211002") {
+                || row.Code == u"211002" || row.Code == u"113005") {
                 out.Rows << row;
                 out.Items << TDesignerItem{row.Name, row.Code + u'&' + row.Name, StatementTableOfTag(row.Tag)};
             }
@@ -442,18 +481,23 @@ void IndicatorWindows(const TAbsencePeriods &P, const TChosen &Chosen, TCells &O
     TAnalysisContext &ctx = PanelContext(P);
     const int n = ctx.ComparePeriodCount;
     {
-        // 输出指标, 趋势分析 and 结构分析, each under the scope its form makes.
+        // 输出指标, 趋势分析 and 结构分析, each under the scope its form makes: 输出指标 of each row as a
+        // user who chose that row alone sees it (what the row reads decides its figure, not the rows
+        // read before it), the analyses of all rows in one.
         const TIndicatorGapScope gaps(ctx);
         for (const TIndicatorRow &row : Chosen.Rows) {
             const QString name = row.Tag + u':' + row.Name;
             const auto key = [&](const char *Window, int K, const QString &Part = {}) {
                 return QStringLiteral("%1|%2|%3|%4").arg(QString::fromUtf8(Window), name, ctx.PeriodLabels[K], Part);
             };
-            for (int k = 0; k < n; ++k) {
-                const TIndicatorValue v = IndicatorRowValue(row, k, ctx);
-                Out[key("输出指标", k)] = v.Text;
-                if (!v.Reason.isEmpty())
-                    Out[key("输出指标", k, QStringLiteral("说明"))] = v.Reason;
+            {
+                const TIndicatorGapScope alone(ctx);
+                for (int k = 0; k < n; ++k) {
+                    const TIndicatorValue v = IndicatorRowValue(row, k, ctx);
+                    Out[key("输出指标", k)] = v.Text;
+                    if (!v.Reason.isEmpty())
+                        Out[key("输出指标", k, QStringLiteral("说明"))] = v.Reason;
+                }
             }
             const QStringList trend = TrendCells(row, false, ctx);
             for (qsizetype k = 0; k < trend.size(); ++k)
@@ -539,14 +583,23 @@ void ComparisonWindow(const TAbsencePeriods &P, const TChosen &Chosen, TCells &O
     for (const TComparisonCompany &c : companies)
         codes << c.Code;
     SaveSnapshot(TSnapshotKind::Actual, QueryStatementSnapshot(SnapshotTables(TSnapshotKind::Actual, false), codes));
-    QList<TComparisonIndicator> formulas, items;
+    // Its grids as the window computes them: what the periods hold learnt from the snapshot's rows, and
+    // the formulas' items read once, for every grid of the same companies.
+    const auto gaps = std::make_shared<statements::TPeriodGaps>();
+    gaps->TakeFromSnapshot(codes);
+    const auto items = std::make_shared<TFormulaItemsRead>();
+    const auto grid = [&](const TComparisonChoice &Choice) {
+        TComparisonCells cells(Choice.Periods, ctx, gaps);
+        return ComputeComparisonGrid(Choice, ctx, &cells, {}, items);
+    };
+    QList<TComparisonIndicator> formulas, statementItems;
     for (const TIndicatorRow &row : Chosen.Rows) {
         if (row.Tag == u"yunsuan")
             formulas << TComparisonIndicator{row.Name, row.Code, QStringLiteral("yunsuan")};
         else if (row.Tag == u"zidingy")
             formulas << TComparisonIndicator{row.Name, row.Code, QStringLiteral("ZiDingY")};
         else
-            items << TComparisonIndicator{row.Name, row.Code, row.Tag};
+            statementItems << TComparisonIndicator{row.Name, row.Code, row.Tag};
     }
     const QList<TComparisonPeriod> periods = ComparisonPeriods(P);
     const auto periodOf = [&P](const QString &Label) { return P.Months() ? Label : Label.left(5); };
@@ -564,7 +617,7 @@ void ComparisonWindow(const TAbsencePeriods &P, const TChosen &Chosen, TCells &O
     };
     // One period: the companies in rows, the five levels below, which it stores.
     Tdm::ExecSQL(QStringLiteral("delete from db_hangyezhibiao"));
-    const TComparisonGrid one = ComputeComparisonGrid({companies, periods.mid(0, 1), formulas, true}, ctx);
+    const TComparisonGrid one = grid({companies, periods.mid(0, 1), formulas, true});
     for (int c = 1; c < one.ColumnCount(); ++c) {
         const TComparisonIndicator &ind = formulas.value(c - 1);
         for (int r = 1; r < one.RowCount(); ++r)
@@ -588,9 +641,9 @@ void ComparisonWindow(const TAbsencePeriods &P, const TChosen &Chosen, TCells &O
                     Out[QStringLiteral("企业间比较|%1|%2|存入%3").arg(TagOfKind(ind.Kind) + u':' + ind.Name, P.Labels[0],
                                                                   IndustryLevelNames().value(c - 1))] =
                         FormatFloat(QStringLiteral("0.000"), stored.asFloat(r, c));
-    blocks("企业间比较多期", ComputeComparisonGrid({companies, periods, formulas, true}, ctx), formulas);
-    blocks("企业间比较百分比", ComputeComparisonGrid({companies, periods, items, true}, ctx), items);
-    blocks("企业间比较增长率", ComputeComparisonGrid({companies, periods, items, false}, ctx), items);
+    blocks("企业间比较多期", grid({companies, periods, formulas, true}), formulas);
+    blocks("企业间比较百分比", grid({companies, periods, statementItems, true}), statementItems);
+    blocks("企业间比较增长率", grid({companies, periods, statementItems, false}), statementItems);
 }
 
 QList<TPeriodEntry> EntryPeriods(const TAbsencePeriods &P)

@@ -39,6 +39,9 @@ struct TAbsenceKind {
 
 // Every kind of absence, in the order of the table.
 const QList<TAbsenceKind> &AbsenceKinds();
+// The kinds the windows' table runs besides: a net line over a deduction without a row, two expenses
+// without rows under their stored total, a total beyond any amount.
+const QList<TAbsenceKind> &WindowAbsenceKinds();
 
 // The user-defined indicators over the supplementary figures, as 输出指标 names them.
 inline const QString kEarningsPerShare = QStringLiteral("每股收益");

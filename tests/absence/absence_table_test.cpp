@@ -35,6 +35,8 @@ struct TAbsenceRow {
     const char *Kind;
     QList<TAbsent> Absent;
     const char *Says; // every line that says what is missing matches it
+    // Lines that must say more than Says asks (their key and a regular expression they match).
+    QList<std::pair<const char *, const char *>> Lines = {};
 };
 
 // The windows of the statements' items and indicators, and those of them that analyse.
@@ -108,7 +110,7 @@ const QList<TAbsenceRow> &Table()
           {"杜邦分析", "营业收入|主营业务收入|销售收入|资产周转率|销售净利率", "2012年"},
           {"效绩评价", "营业利润率|应收账款周转率", ".*"},
           {"因素分析", "营业利润", ".*"}},
-         "主营业务收入净额没有数据|没有2012年营业收入"},
+         "主营业务收入净额没有数据|没有2012年主营业务收入净额"},
         {"2012年流动负债合计从未存入",
          {{FIGURES, "zich:流动负债合计|yunsuan:(流动比率|速动比率|营运资本)", "2012.*"},
           {"杜邦分析", "流动负债", "2012年"},
@@ -151,6 +153,36 @@ const QList<TAbsenceRow> &Table()
         // Under totals their other items make up exactly, they hold 0 by the statement's own figures:
         // nothing is missing, and every window shows what it shows without them.
         {"不用的应收票据和应付票据存为没有数值", {}, ""},
+        // 存货 (the windows' name of 存货净额) has no figure though 存货 of the old format is stored: no
+        // window works it out of 存货 less a deduction read as 0, and 效绩评价 names the net line.
+        {"2011年存货跌价准备和存货净额没有行",
+         {{ANALYSES, "zich:存货", "2011年"},
+          {"数据输出", "zich:(存货净额|减：存货跌价准备)", "2011年"},
+          {FIGURES, "yunsuan:速动比率", "2011年"},
+          {FIGURES, "yunsuan:(存货周转天数|营业周期)", "2011年|2012年"},
+          {"杜邦分析", "存货|其它流动资产", "2011年"},
+          {"效绩评价", "存货周转率", ".*"}},
+         "存货净额|存货跌价准备|存货没有数据",
+         {{"效绩评价|存货周转率|2012年|说明", "存货周转率无法评价：报表中没有2011年存货净额"}}},
+        // No expense is read as 0 beside the other, and the line of an indicator over both names both.
+        {"2012年销售费用和管理费用没有行",
+         {{FIGURES, "lir:(销售费用|管理费用)|yunsuan:成本费用利润率", "2012.*"},
+          {"杜邦分析", "管理费用|销售费用", "2012年"},
+          {"效绩评价", "成本费用利润率", ".*"},
+          {"因素分析", "营业利润", ".*"}},
+         // (Without the two rows the year leans to the old format, whose name of 销售费用 is 营业费用.)
+         "营业费用|管理费用",
+         {{"输出指标|yunsuan:成本费用利润率|2012年|说明", "营业费用.*管理费用"},
+          {"效绩评价|成本费用利润率|2012年|说明", "成本费用利润率无法评价：报表中没有2012年营业费用、2012年管理费用"}}},
+        // A figure beyond any amount is none, as a total without a figure is.
+        {"2012年资产总计超出金额范围",
+         {{FIGURES, "zich:资产总计|yunsuan:(资产负债率|总资产周转天数|总资产周转率|总资产报酬率)", "2012年"},
+          {"结构分析|企业间比较百分比", "zich:.*", "2012年", TReach::Share},
+          {"自定义表|图展现表", ".*", "2012年", TReach::Share},
+          {"杜邦分析", DUPONT_ASSETS "|长期资产", "2012年"},
+          {"效绩评价", "总资产增长率|不良资产比率|资产损失率", ".*"},
+          {"因素分析", "所有者权益", ".*"}},
+         "资产总计没有数据|没有2012年资产总计"},
     };
     return rows;
 }
@@ -311,6 +343,10 @@ public:
             }
             EXPECT_TRUE(NoFigureText(g)) << key.toStdString() << ": " << c.toStdString() << " -> " << g.toStdString();
         }
+        for (const auto &[key, pattern] : m_row.Lines) {
+            const QString g = Gapped.value(QString::fromUtf8(key), QStringLiteral("<none>"));
+            EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(g).hasMatch()) << key << " says: " << g.toStdString();
+        }
         // Every entry of the row takes a figure away: the table names no cell that has none anyway.
         for (const TAbsent &a : m_row.Absent)
             EXPECT_TRUE(used.contains(&a)) << "no figure of " << a.Windows << " / " << a.Subjects << " / " << a.Periods
@@ -330,8 +366,8 @@ private:
 };
 
 // The levels, stored levels and averages of 企业间比较 are made of the figures there are: a company
-// without one is no 0 in them.
-void CheckComparisonAggregates(const TCells &Cells, const QString &Period)
+// without one is no 0 in them, nor a figure the table says it has none of.
+void CheckComparisonAggregates(const TCells &Cells, const QString &Period, const TAbsenceCheck &Check)
 {
     QMap<QString, QList<double>> columns; // one period: by indicator, the companies' numbers
     QMap<QString, QList<double>> rows;    // several periods: by window, indicator and company
@@ -339,7 +375,7 @@ void CheckComparisonAggregates(const TCells &Cells, const QString &Period)
         const TKey k = SplitKey(it.key());
         if (!k.Window.startsWith(QStringLiteral("企业间比较")) || IsAggregate(k) || k.Part == u"排名")
             continue;
-        const std::optional<double> v = CellNumber(it.value());
+        const std::optional<double> v = Check.Absent(k) ? std::nullopt : CellNumber(it.value());
         QList<double> &numbers = k.Window == u"企业间比较" ? columns[k.Subject] : rows[k.Window + u'|' + k.Subject + u'|' + k.Part];
         if (v && it.value() != u"N/A")
             numbers << *v;
@@ -372,6 +408,35 @@ void CheckComparisonAggregates(const TCells &Cells, const QString &Period)
     }
 }
 
+// A figure reads the same on every window that shows it: 自定义表, 图展现 and 定义图 state what 输出指标
+// states of the same row and period (to the cents it writes), and no figure where it states none.
+void CheckOneFigureEverywhere(const TCells &Cells)
+{
+    int compared = 0;
+    for (auto it = Cells.cbegin(); it != Cells.cend(); ++it) {
+        const TKey k = SplitKey(it.key());
+        if (k.Window != u"输出指标" || !k.Part.isEmpty())
+            continue;
+        const std::optional<double> shown = NoFigureText(it.value()) ? std::nullopt : CellNumber(it.value());
+        for (const QString &other : {QStringLiteral("自定义表|%1|%2|实际数"), QStringLiteral("图展现表|%1|%2|实际数"),
+                                     QStringLiteral("定义图|%1|%2|")}) {
+            const QString key = other.arg(k.Subject, k.Period);
+            const auto there = Cells.constFind(key);
+            if (there == Cells.cend())
+                continue;
+            ++compared;
+            const std::optional<double> read = NoFigureText(*there) ? std::nullopt : CellNumber(*there);
+            EXPECT_EQ(read.has_value(), shown.has_value()) << key.toStdString() << ": " << there->toStdString() << ", 输出指标 "
+                                                           << it.value().toStdString();
+            if (read && shown) {
+                EXPECT_NEAR(*read, *shown, 0.0051) << key.toStdString() << ": " << there->toStdString() << ", 输出指标 "
+                                                   << it.value().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(compared, 0) << "no window shows a figure of 输出指标";
+}
+
 const TAbsenceRow &RowOf(const QString &Kind)
 {
     for (const TAbsenceRow &row : Table())
@@ -390,8 +455,10 @@ void CheckKind(appserver::Engine Engine, const TAbsenceKind &Kind, const TCells 
         TAbsenceDatabase db(Engine, Kind.Gap);
         gapped = WindowCells(periods);
     }
-    TAbsenceCheck(RowOf(QString::fromUtf8(Kind.Name)), periods).Check(Control, gapped);
-    CheckComparisonAggregates(gapped, periods.Labels[0]);
+    TAbsenceCheck check(RowOf(QString::fromUtf8(Kind.Name)), periods);
+    check.Check(Control, gapped);
+    CheckComparisonAggregates(gapped, periods.Labels[0], check);
+    CheckOneFigureEverywhere(gapped);
 }
 
 TCells ControlCells(appserver::Engine Engine, const TAbsencePeriods &Periods)
@@ -408,10 +475,13 @@ class AbsenceTableTest : public ::testing::TestWithParam<appserver::Engine> {};
 TEST_P(AbsenceTableTest, EveryWindowStatesNoFigureBuiltOnTheAbsentOne)
 {
     QMap<QString, TCells> control; // by period kind
-    for (const TAbsenceKind &kind : AbsenceKinds()) {
+    for (const TAbsenceKind &kind : AbsenceKinds() + WindowAbsenceKinds()) {
         const TAbsencePeriods periods = kind.Periods();
-        if (!control.contains(periods.Kind))
+        if (!control.contains(periods.Kind)) {
             control.insert(periods.Kind, ControlCells(GetParam(), periods));
+            SCOPED_TRACE("control");
+            CheckOneFigureEverywhere(control.value(periods.Kind));
+        }
         CheckKind(GetParam(), kind, control.value(periods.Kind));
     }
 }

@@ -550,8 +550,8 @@ TEST_P(BenchmarksTest, AnAbsentFigureIsNotEvaluatedAsZero)
         EXPECT_EQ(state.NotEvaluable[s], QStringLiteral("报表中没有2012年流动资产合计")) << s;
     EXPECT_TRUE(state.NotEvaluable[0].isEmpty());
     // The receivables line without a number: read as 0 it made a turnover of about twice the true
-    // one, in the top band.
-    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2012年应收账款"));
+    // one, in the top band. Named as the statement names the total it leaves without a figure.
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2012年应收账款净额"));
     EXPECT_EQ(state.Modifying[4].Combined, 0);
     // The total says what it leaves out: the three indicators above and 资产损失率 (never entered).
     EXPECT_EQ(LeftOutOfTotalNote(state),
@@ -575,7 +575,7 @@ TEST_P(BenchmarksTest, ALineWithoutANumberLeavesItsIndicatorUnevaluated)
     RunEvaluation(request, state);
     EXPECT_EQ(state.NotEvaluable[2], QStringLiteral("2012年营业成本没有数值"));
     EXPECT_EQ(state.NotEvaluable[3], QStringLiteral("2012年营业成本没有数值"));
-    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2011年应收账款"));
+    EXPECT_EQ(state.NotEvaluable[4], QStringLiteral("报表中没有2011年应收账款净额"));
     EXPECT_EQ(state.Modifying[3].Combined, 0);
 }
 

@@ -239,7 +239,8 @@ TEST_P(DesignerFormsTest, TheTableDesignerSavesAndExportsPlainAndGroupedTables)
 }
 
 // A chosen row without a figure is written with N/A, not left out of the table without a word: 2012's
-// 营业成本 is a line without a number; the sample's statements have no 资产减值损失 line.
+// 营业成本 is a line without a number. The sample's statements have no 资产减值损失 line in any year: it
+// reads 0 there, as in every window, and its row of zeros is left out as any such row.
 TEST_P(DesignerFormsTest, TheTableDesignerWritesARowWithoutAFigureAsNotAvailable)
 {
     Tdm::ExecSQL("update db_lir set fd_year = null where fd_comcode = '100001' and fd_date = '2012' and fd_code = '401504'");
@@ -248,8 +249,8 @@ TEST_P(DesignerFormsTest, TheTableDesignerWritesARowWithoutAFigureAsNotAvailable
         const char *period;
         QList<QStringList> rows;
     } cases[] = {
-        {"2012年", {{"项目", "实际数"}, {"营业收入", "23,000.00"}, {"营业成本", "N/A"}, {"资产减值损失", "N/A"}}},
-        {"2011年", {{"项目", "实际数"}, {"营业收入", "20,000.00"}, {"营业成本", "14,400.00"}, {"资产减值损失", "N/A"}}},
+        {"2012年", {{"项目", "实际数"}, {"营业收入", "23,000.00"}, {"营业成本", "N/A"}}},
+        {"2011年", {{"项目", "实际数"}, {"营业收入", "20,000.00"}, {"营业成本", "14,400.00"}}},
     };
     for (const auto &c : cases) {
         TableDesignerDialog form(years());

@@ -208,7 +208,7 @@ void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing 
         Rows << row;
     };
     for (int r : Missing.gridRows)
-        add(Run.names[r], QString(), Run.valuesOf(r, Run.names[r], QString()));
+        add(Run.names[r], QString(), Run.plannedValuesOf(r));
     if (Missing.interest)
         add(QStringLiteral("利息支出"), interestCode(), Run.interestRow);
 }
@@ -300,9 +300,10 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
     if (TakeBackSellingExpense)
         moveSellingExpense(-1);
 
-    // Each row takes the sheet's figures as it stores them: by its own name and code.
+    // Each row takes the sheet's figures as it stores them: by its own name and code (a row the year
+    // lacks as planned, until it is written with its code).
     const auto setFromSheet = [&](int Row, qsizetype GridRow) {
-        setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
+        setRow(Row, Rows[Row].Id < 0 ? Run.plannedValuesOf(GridRow) : Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
     };
     TRepeatFigures out;
     // A row of an item named otherwise now takes the figures of the sheet's row of the item; the

@@ -152,7 +152,7 @@ statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64
         QHash<QString, std::optional<statements::Amount>> &figures = out.byCode[row.Code];
         for (int c = 0; c < 19; ++c)
             figures.insert(statements::periodColumns()[c].toLower(),
-                           row.Values[c] ? std::optional(statements::Amount::fromWanYuan(*row.Values[c])) : std::nullopt);
+                           row.Values[c] ? statements::Amount::readWanYuan(*row.Values[c]) : std::nullopt);
     }
     return out;
 }
@@ -197,6 +197,12 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
                              const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted)
 {
     const TImportTarget &target = Run.target;
+    // Every row's figures as it stores them before the first is written: a figure the row cannot
+    // hold refuses the import.
+    QList<QVariantList> figures;
+    figures.reserve(GridRows.size());
+    for (qsizetype i = 0; i < GridRows.size(); ++i)
+        figures << Run.valuesOf(GridRows[i], Run.names[GridRows[i]], Codes[i]);
     const QVariantList year{target.CorpCode, target.Year};
     // The rows written get ids above the year's, in the order written: the table is held.
     const qint64 last = Db.query(QStringLiteral("select coalesce(max(id), 0) from ") + target.Table
@@ -220,20 +226,24 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
             numbers << Run.numbersOf(r);
             part.appendRow(QVariantList{name, code.isEmpty() ? QVariant() : QVariant(code), target.Year, target.CorpCode,
                                         QStringLiteral("1")}
-                           + storedFigures(numbers.last(), Run.job.Unit, Run.unscaled.contains(name, code)));
+                           + figures[i]);
         }
         Db.insertRows(target.Table, part);
         Inserted(to);
     }
-    TSheetFigures sheet{Run.job.Unit, Run.positions, {}};
+    TSheetFigures sheet{Run.job.Unit, Run.positions, {}, {}, {}};
+    for (int k = 1; k <= Run.valueCount(); ++k)
+        sheet.Columns << gridColumnName(Run.job.Columns, k);
     const dataset::DataSet ids = Db.query(QStringLiteral("select id from ") + target.Table
                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and id > ? order by id"),
                                           year + QVariantList{last});
     if (ids.rowCount() != numbers.size())
         throw std::logic_error("the rows of a year written by an import are not the rows read back");
     sheet.Rows.reserve(ids.rowCount());
-    for (int i = 0; i < ids.rowCount(); ++i)
+    for (int i = 0; i < ids.rowCount(); ++i) {
         sheet.Rows.insert(ids.asInteger(i, 0), numbers[i]);
+        sheet.GridRows.insert(ids.asInteger(i, 0), GridRows[i]);
+    }
     return sheet;
 }
 

@@ -98,6 +98,8 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     }
     if (interest != 0)
         run.interest = toTenThousands(interest, Job.Unit);
+    if (run.interest && !storable(*run.interest))
+        throw figureRefused(QStringLiteral("“利息支出”栏的数值“") + Job.Interest.trimmed() + QStringLiteral("”"));
     // The field gives its period only: the others of the row have no figure.
     run.interestRow = QVariantList(run.columns.size(), QVariant(QMetaType::fromType<double>()));
     if (!run.interestRow.isEmpty() && run.interest)
@@ -114,6 +116,14 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
                                     .arg(r + 1)
                                     .arg(appserver::ShownName(run.names[r]), fault),
                                 ImportRefused::Box::Warning);
+    // A figure no row can hold, as an amount in the unit or as given, is refused before any question;
+    // one only its row's item decides on is refused where the row is written (TImportRun::valuesOf).
+    for (qsizetype r = run.firstRow(); r < run.names.size(); ++r) {
+        const QList<std::optional<double>> &numbers = run.numbersOf(r);
+        for (qsizetype k = 0; k < numbers.size(); ++k)
+            if (numbers[k] && !storable(*numbers[k]) && !storable(toTenThousands(*numbers[k], Job.Unit)))
+                throw figureRefused(run.figureAt(r, int(k) + 1));
+    }
 
     Target.CorpId = Job.CorpId;
     Target.CorpCode = Job.CorpCode;

@@ -32,8 +32,9 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
         row.id = rows.asInteger(r, 0);
         row.code = rows.asString(r, 1).trimmed();
         row.auxiliary = rows.asString(r, 2) == u"A";
+        // A figure beyond what a row can hold (stored by an older version) is none, as readers take it.
         for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 3))
+            if (!rows.isNull(r, c + 3) && Amount::readWanYuan(rows.asFloat(r, c + 3)))
                 row.cells[c] = rows.asFloat(r, c + 3);
         out << std::move(row);
     }
@@ -72,7 +73,7 @@ UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const
         UncodedRow row;
         row.name = StoredLineName(rows.asString(r, 1)).trimmed();
         for (int i = 0; i < columns.size(); ++i)
-            if (!rows.isNull(r, i + 2))
+            if (!rows.isNull(r, i + 2) && Amount::readWanYuan(rows.asFloat(r, i + 2)))
                 row.cells[columns[i]] = rows.asFloat(r, i + 2);
         out << std::move(row);
     }

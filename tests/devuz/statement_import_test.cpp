@@ -675,6 +675,161 @@ TEST_P(StatementImportTest, RefusalsWriteNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2009'")), 0);
 }
 
+// A figure no row can hold (1e300, or 9.2e12 万元 and more as the row stores it) is refused before
+// anything is written, naming the sheet's line and cell, in a first import and in a repeat alike: one
+// no row can hold in any unit before any question, one its row's item decides on where the row is
+// read. The year then imports as before. A figure beyond the range an older version stored reads as
+// none: a repeat goes on and replaces it.
+TEST_P(StatementImportTest, AFigureBeyondTheRangeIsRefusedNamingItsCell)
+{
+    const QString tail = QStringLiteral("超出了可以保存的范围，本次导入没有写入任何数据。请在工作簿中改正这个数值，重新打开后再导入。");
+    // 2010 is there, and its pairs remembered: a first import of 2009 asks whether its items are those.
+    matchNone(run(incomeJob(QStringLiteral("2010"))));
+    const struct {
+        const char *what;
+        const char *year;
+        int unit;
+        int gridRow;
+        int position;
+        const char *text;
+        QStringList columns;
+        const char *told;
+        bool asked; // the question about the items came first
+    } cases[] = {
+        {"first import, an item's row", "2009", 0, 4, 2, "1e300", {}, "表格第5行C列（管理费用）的数值“1e300”", false},
+        {"a row no item takes", "2009", 0, 7, 1, "-1e300", {}, "表格第8行B列（其他项目）的数值“-1e300”", false},
+        {"9.2e12 万元", "2009", 2, 4, 2, "9200000000000", {}, "表格第5行C列（管理费用）的数值“9200000000000”", false},
+        // In 亿 an amount of 9.2e8 is 9.2e12 万元, which a per-share row would hold; the grid shows
+        // columns A, C and D.
+        {"in 亿", "2009", 3, 0, 1, "920000000", {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")},
+         "表格第1行C列（一、营业收入）的数值“920000000”", true},
+        {"a repeat", "2010", 0, 4, 2, "1e300", {}, "表格第5行C列（管理费用）的数值“1e300”", false},
+        {"a repeat in 亿", "2010", 3, 0, 1, "920000000", {}, "表格第1行B列（一、营业收入）的数值“920000000”", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString year = QString::fromLatin1(c.year);
+        TImportJob job = incomeJob(year);
+        job.Unit = c.unit;
+        job.Interest.clear();
+        job.Columns = c.columns;
+        job.Grid[c.gridRow][c.position] = QString::fromLatin1(c.text);
+        const QString before = exactRows("db_lir", year);
+        const QStringList pairsBefore = pairs();
+        QStringList asked;
+        const auto ask = [&asked](const QString &Question) {
+            asked << Question;
+            return true;
+        };
+        QString refused;
+        try {
+            RunImport(job, ask, {}, ask, ask);
+        } catch (const ImportRefused &e) {
+            refused = e.text();
+            EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+        } catch (const std::exception &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(refused, QString::fromUtf8(c.told) + tail);
+        EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(exactRows("db_lir", year), before);
+        EXPECT_EQ(pairs(), pairsBefore);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = ?"), {year}), year == u"2010" ? 1 : 0);
+    }
+    // The interest field likewise.
+    TImportJob interest = incomeJob(QStringLiteral("2009"));
+    interest.Interest = QStringLiteral("1e300");
+    try {
+        run(interest);
+        ADD_FAILURE() << "not refused";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("“利息支出”栏的数值“1e300”") + tail);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2009'")), 0);
+
+    // The sheet corrected: both years import.
+    EXPECT_EQ(run(incomeJob(QStringLiteral("2009")), true).kind, TImportResult::Kind::Remembered);
+    TImportJob changed = incomeJob(QStringLiteral("2010"));
+    changed.Grid[4][2] = QStringLiteral("950000");
+    EXPECT_EQ(RunImport(changed, {}, {}, [](const QString &) { return true; }).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_lir", "2010", "414502"), QStringLiteral("95"));
+
+    // What an older version stored beyond the range (an item's row, a total, a row no item takes) reads
+    // as no figure: a repeat replaces it, and leaves it where the sheet gives none (June).
+    db().execute(QStringLiteral("update db_lir set fd_year = 9500000000000, fd_month6 = -9500000000000 "
+                                "where fd_date = '2010' and fd_name in ('管理费用', '其他项目', '二、营业利润')"));
+    const TImportResult again = RunImport(incomeJob(QStringLiteral("2010")), {}, {}, [](const QString &) { return true; });
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_lir", "2010", "414502"), QStringLiteral("90"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("其他项目")).value(3), QStringLiteral("7"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010' and fd_month6 = -9500000000000")), 3);
+}
+
+// A pair that would store a figure of the sheet beyond what a row can hold in its item's unit (a
+// per-share item takes the number as the sheet gives it) is refused, naming the item and the cell:
+// by a replay with the whole import, by the matching window with nothing written and the window's
+// pairs still to be made.
+TEST_P(StatementImportTest, APairThatWouldStoreAFigureBeyondTheRangeIsRefused)
+{
+    // 基本 gives 1e13 元: 1e9 万元 as the amount the row is written with, beyond the range per share.
+    const auto sheet = [](const QString &Year, const char *Basic) {
+        TImportJob job = incomeJob(Year);
+        job.Interest.clear();
+        job.Grid = {{QStringLiteral("一、营业收入"), QStringLiteral("3000000"), QStringLiteral("12345678")},
+                    {QStringLiteral("四、净利润"), QStringLiteral("525000"), QStringLiteral("2100000")},
+                    {QStringLiteral("基本"), QStringLiteral("0.13"), QString::fromLatin1(Basic)}};
+        return job;
+    };
+    const auto window = [](const TImportResult &First, const QString &Basic) {
+        QList<QPair<QString, QString>> pairs;
+        for (const QString &item : First.UnmatchedItems)
+            pairs.append({item, item == u"基本每股收益" ? Basic : QString()});
+        return pairs;
+    };
+    const QString told = QStringLiteral("“基本每股收益”与表格第3行（基本）对应后，C列的数值“10000000000000”"
+                                        "作为该项目的数值超出了可以保存的范围，本次没有写入任何数据。");
+    // 2011 pairs 基本每股收益 with 基本.
+    const TImportResult year2011 = run(sheet(QStringLiteral("2011"), "5300"));
+    ASSERT_EQ(year2011.kind, TImportResult::Kind::Matching);
+    ApplyManualMatches(year2011.target, window(year2011, QStringLiteral("基本")));
+    EXPECT_EQ(row("db_lir", "2011", QStringLiteral("基本")).value(3), QStringLiteral("5300"));
+    const QStringList remembered = pairs();
+
+    // 2012 replays it: refused, nothing written.
+    QString refused;
+    try {
+        run(sheet(QStringLiteral("2012"), "10000000000000"), true);
+    } catch (const PairRefused &e) {
+        refused = e.text();
+    } catch (const std::exception &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, told);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2012'")), 0);
+    EXPECT_EQ(pairs(), remembered);
+
+    // Its items paired anew in the window: the pair is refused and nothing changes; another goes in.
+    const TImportResult first = run(sheet(QStringLiteral("2012"), "10000000000000"));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("基本")).value(3), QStringLiteral("1000000000"));
+    const QString written = exactRows("db_lir", "2012");
+    const QStringList pairsThen = pairs();
+    refused.clear();
+    try {
+        ApplyManualMatches(first.target, window(first, QStringLiteral("基本")));
+    } catch (const PairRefused &e) {
+        refused = e.text();
+    } catch (const std::exception &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, told);
+    EXPECT_EQ(exactRows("db_lir", "2012"), written);
+    EXPECT_EQ(pairs(), pairsThen);
+    EXPECT_NO_THROW(ApplyManualMatches(first.target, window(first, QString())));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("基本")), (QStringList{QString(), "1", "1.3e-05", "1000000000"}));
+}
+
 TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesWithTheUpgrade)
 {
     QFile::remove(UnmatchedItemsFile());

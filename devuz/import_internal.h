@@ -88,6 +88,8 @@ QString gridColumnName(const QStringList &Columns, int Position);
 // The refusal of an import for a figure no row can hold: Where names it ("表格第5行C列（管理费用）的
 // 数值“1e300”").
 ImportRefused figureRefused(const QString &Where);
+// Why a step that would make a total beyond what a row can hold wrote nothing; Step: "本次导入".
+QString totalsBeyondRangeText(const QString &Step);
 QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow);
 
 // Pairing.

@@ -398,7 +398,9 @@ TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<
     return ApplyManualMatches(importDb(), Target, Pairs, Lines);
 }
 
-TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+namespace {
+
+TImportTarget applyManualMatches(appserver::Database &db, const TImportTarget &Target,
                                  const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines)
 {
     std::optional<statements::StatementWrite> write;
@@ -460,6 +462,19 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
         written.PairsAfter[pair.first] = stored.value(pair.first);
     write->commit();
     return written;
+}
+
+} // namespace
+
+TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+                                 const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines)
+{
+    try {
+        return applyManualMatches(db, Target, Pairs, Lines);
+    } catch (const std::overflow_error &) {
+        // The totals the pairs make beyond what a row can hold: nothing written, the window stays.
+        throw PairRefused(totalsBeyondRangeText(QStringLiteral("本次")));
+    }
 }
 
 } // namespace devuz

@@ -402,6 +402,12 @@ ImportRefused figureRefused(const QString &Where)
                          ImportRefused::Box::Warning);
 }
 
+QString totalsBeyondRangeText(const QString &Step)
+{
+    return QStringLiteral("按表中的数值算出的合计数超出了可以保存的范围，") + Step
+           + QStringLiteral("没有写入任何数据。请检查表中过大的数值。");
+}
+
 // The grid's error values among the figures an import reads: positions 1 to Count of the rows
 // from FirstRow (from 0) on.
 QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow)

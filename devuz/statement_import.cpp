@@ -274,7 +274,9 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     return RunImport(importDb(), Job, AskSameItems, Progress, AskReplace, AskFormat);
 }
 
-TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+namespace {
+
+TImportResult runImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
                         const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
 {
     TImportTarget target;
@@ -334,6 +336,19 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
                                         : firstImport(*write, run, now, replay, meter);
     write->commit();
     return result;
+}
+
+} // namespace
+
+TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
+{
+    try {
+        return runImport(db, Job, AskSameItems, Progress, AskReplace, AskFormat);
+    } catch (const std::overflow_error &) {
+        // Figures that each fit make a total that does not: the unit of work has rolled back.
+        throw ImportRefused(totalsBeyondRangeText(QStringLiteral("本次导入")), ImportRefused::Box::Warning);
+    }
 }
 
 } // namespace devuz

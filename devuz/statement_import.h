@@ -320,7 +320,8 @@ QStringList ReadUnmatchedItems();
 // ratio item takes the sheet's figures as given, Target.SheetFigures), then the selling-expense
 // step. An item that has a row of the year already (another program wrote it meanwhile) gets no
 // second one. One transaction, the statement table locked. Returns Target with what the import has
-// written now, for 撤消.
+// written now, for 撤消. A pair whose row's sheet figure its item cannot hold, or totals beyond what
+// a row can hold, throw PairRefused: nothing is written.
 TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs,
                                  const QList<int> &Lines = {});
 TImportTarget ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target,

@@ -763,6 +763,38 @@ TEST_P(StatementImportTest, AFigureBeyondTheRangeIsRefusedNamingItsCell)
     EXPECT_EQ(yearEnd("db_lir", "2010", "414502"), QStringLiteral("90"));
     EXPECT_EQ(row("db_lir", "2010", QStringLiteral("其他项目")).value(3), QStringLiteral("7"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010' and fd_month6 = -9500000000000")), 3);
+
+    // Figures that fit and make a total that does not (流动资产合计 of two 5e12 万元) are refused where
+    // the total would follow them: by a repeat before its question, by the matching window's 导入.
+    const auto balance = [this](const QString &Year, const char *Figure) {
+        return balanceJob(Year, {{QStringLiteral("货币资金"), QString::fromLatin1(Figure)},
+                                 {QStringLiteral("应收账款"), QString::fromLatin1(Figure)}});
+    };
+    const QString totals = QStringLiteral("按表中的数值算出的合计数超出了可以保存的范围，%1没有写入任何数据。请检查表中过大的数值。");
+    matchNone(run(balance(QStringLiteral("2012"), "100")));
+    const QString stored = exactRows("db_zich", "2012");
+    QStringList asked;
+    try {
+        RunImport(balance(QStringLiteral("2012"), "5000000000000"), {}, {}, [&asked](const QString &Question) {
+            asked << Question;
+            return true;
+        });
+        ADD_FAILURE() << "not refused";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), totals.arg(QStringLiteral("本次导入")));
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(exactRows("db_zich", "2012"), stored);
+    const TImportResult big = run(balance(QStringLiteral("2013"), "5000000000000"));
+    ASSERT_EQ(big.kind, TImportResult::Kind::Matching);
+    const QString written = exactRows("db_zich", "2013");
+    try {
+        matchNone(big);
+        ADD_FAILURE() << "not refused";
+    } catch (const PairRefused &e) {
+        EXPECT_EQ(e.text(), totals.arg(QStringLiteral("本次")));
+    }
+    EXPECT_EQ(exactRows("db_zich", "2013"), written);
 }
 
 // A pair that would store a figure of the sheet beyond what a row can hold in its item's unit (a

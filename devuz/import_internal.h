@@ -260,8 +260,10 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
 // for each whose stored figure went, else for the others.
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared = false);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
-// As the closing message names them: each item's rows whose figures differ, with their sheet rows.
-QStringList differentLinesNotes(const TImportRun &Run);
+// As the closing message names them: each item's rows whose figures differ, with their sheet rows;
+// for an item of Kept (by code: the grid rows paired with its own row of the year, which keeps its
+// figures), that it keeps them and which of its rows are not written.
+QStringList differentLinesNotes(const TImportRun &Run, const QHash<QString, QList<int>> &Kept = {});
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);
 void putInterest(appserver::Database &Db, const TImportRun &Run);
@@ -292,11 +294,19 @@ struct TItemLines {
     QHash<QString, int> paired;
 };
 
+// The year's own row of an item whose lines give different figures: it takes none of them and keeps
+// its figures; the grid rows (from 0) paired with it are not written.
+struct TKeptItem {
+    qint64 rowId = 0;
+    QList<int> gridRows;
+};
+
 // What a repeated import does: the rows it writes first, then the figures it changes.
 struct TRepeatPlan {
     TMissing missing;
     QList<TReplacedFigure> changes;
     QStringList unpaired;
+    QHash<QString, TKeptItem> keptItems; // by item code
     TItemLines itemLines;
     QStringList unsurePairs; // remembered pairs without their line whose items the repeat leaves
     bool takeBackSellingExpense = false; // an earlier import of the year moved it into 销售费用

@@ -525,7 +525,7 @@ QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTar
     return names;
 }
 
-QStringList differentLinesNotes(const TImportRun &Run)
+QStringList differentLinesNotes(const TImportRun &Run, const QHash<QString, QList<int>> &Kept)
 {
     // By item, in the order of its first row: the name of that row, and each row, with its name
     // where it is named otherwise.
@@ -545,8 +545,18 @@ QStringList differentLinesNotes(const TImportRun &Run)
                            + (name == label.value(*code) ? QString() : QStringLiteral("“") + name.trimmed() + QStringLiteral("”"));
     }
     QStringList out;
-    for (const QString &code : std::as_const(codes))
-        out << label.value(code).trimmed() + QStringLiteral("（表中") + rows.value(code).join(u'、') + u'）';
+    for (const QString &code : std::as_const(codes)) {
+        QString kept;
+        if (const auto it = Kept.constFind(code); it != Kept.cend()) {
+            QStringList left;
+            for (const int r : *it)
+                left << QStringLiteral("第%1行").arg(r + 1);
+            kept = QStringLiteral("；该项目保留原有的数值");
+            if (!left.isEmpty())
+                kept += u'，' + left.join(u'、') + QStringLiteral("没有写入");
+        }
+        out << label.value(code).trimmed() + QStringLiteral("（表中") + rows.value(code).join(u'、') + kept + u'）';
+    }
     return out;
 }
 
@@ -575,7 +585,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
     if (!Notes.RowsWithoutNumber.isEmpty())
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
     if (!Notes.DifferentLines.isEmpty())
-        text += QStringLiteral("\n以下项目在表中有多行而数值不同，没有导入：") + listed(Notes.DifferentLines) + u'。';
+        text += QStringLiteral("\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行：")
+                + listed(Notes.DifferentLines) + u'。';
     if (!Notes.ComputedTotals.isEmpty())
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.CarriedTotals.isEmpty())

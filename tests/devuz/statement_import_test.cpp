@@ -252,6 +252,17 @@ protected:
     {
         return int(db().query(Sql, Params).asInteger(0, 0));
     }
+    // The 年终 of the income statement's rows of a name in row order (nullopt: none).
+    static QList<std::optional<double>> FiguresOf(const QString &Year, const QString &Name)
+    {
+        const dataset::DataSet r = db().query(QStringLiteral("select fd_year from db_lir where fd_comcode = '100001' and "
+                                                             "fd_date = ? and fd_name = ? order by id"),
+                                              {Year, Name});
+        QList<std::optional<double>> out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << (r.isNull(i, 0) ? std::nullopt : std::optional<double>(std::round(r.asFloat(i, 0) * 1e6) / 1e6));
+        return out;
+    }
     // Items of the year with more than one row: by code, and by name among the rows without one.
     static int doubledItems(const QString &Year)
     {
@@ -904,7 +915,7 @@ TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRowOrNoneWhenItsFi
         EXPECT_EQ(result.target.Notes.DifferentLines, c.named);
     }
     const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), {{}, {}, {}, {}, {}, {}, {QStringLiteral("管理费用（表中第5行、第12行）")}});
-    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
                                    "管理费用（表中第5行、第12行）。"));
 }
 
@@ -955,7 +966,7 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     });
     ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2017年的现金流量表已有数据，本次导入将替换其中3个不同的数值"
-                                    "（经营活动产生的现金流量净额、现金及现金等价物净增加额）。以下项目在表中有多行而数值不同，不导入："
+                                    "（经营活动产生的现金流量净额、现金及现金等价物净增加额）。以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入该年不属于任何项目的同名行："
                                     "现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(yearEnd("db_xianj", "2017", "600100"), QStringLiteral("none"));
     EXPECT_EQ(yearEnd("db_xianj", "2017", "600102"), QStringLiteral("null"));
@@ -963,15 +974,16 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
 
     // A repeat of 311 and 302 over the year of the same figure twice: the item's row takes neither
     // line's figure (with its items as they were it keeps what it had), and the closing message
-    // names both lines.
+    // names both lines, says that it keeps it and which line is not written.
     const TImportResult over = RunImport(cashFlow(QStringLiteral("2016"), "311", "302"), {}, {}, [](const QString &) { return true; });
     ASSERT_EQ(over.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("301"));
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
-    EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
+    EXPECT_EQ(over.target.Notes.DifferentLines,
+              QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行；该项目保留原有的数值，第4行没有写入）")});
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
-              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
-                             "现金及现金等价物净增加额（表中第4行、第6行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
+                             "现金及现金等价物净增加额（表中第4行、第6行；该项目保留原有的数值，第4行没有写入）。"));
 
     // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
     // and so does 期末 over it, as the question says; 撤消 gives them back.
@@ -986,14 +998,74 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("null"));
     EXPECT_EQ(asked2, QStringLiteral("“华信机械有限公司”2016年的现金流量表已有数据，本次导入将替换其中1个不同的数值（经营活动产生的现金流量净额）。"
                                      "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
-                                     "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
+                                     "以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入该年不属于任何项目的同名行：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
-              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
                              "现金及现金等价物净增加额（表中第4行、第6行）。"
                              "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
                              "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
     EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
     EXPECT_EQ(exactRows("db_xianj", "2016"), kept);
+}
+
+// A repeat of a sheet that gives an item twice with different figures writes each line into the
+// year's row of it that no item takes, as a first import stores them, and the item takes neither;
+// where the year holds the item's own row, that row keeps its figures and the line paired with it is
+// not written. The question and the closing box say just that.
+TEST_P(StatementImportTest, ARepeatSaysWhatItDoesWithAnItemGivenTwice)
+{
+    const auto sheet = [](const QString &Year, const char *First, const char *Second) {
+        TImportJob job = incomeJob(Year);
+        job.Unit = 2;
+        job.Interest.clear();
+        job.Grid[4] = {QStringLiteral("管理费用"), QString::fromLatin1(First), QString::fromLatin1(First)};
+        if (Second)
+            job.Grid.append({QStringLiteral("管理费用"), QString::fromLatin1(Second), QString::fromLatin1(Second)});
+        return job;
+    };
+    const QString sentence = QStringLiteral("以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入%1不属于任何项目的同名行：");
+    const struct {
+        const char *year;
+        const char *first; // the second line's figure in the first import (the first line's: 1,100)
+        const char *asked; // what the question says of the rows whose figures it replaces; null: none
+        const char *item;  // what the sentence says of the item
+        QList<std::optional<double>> stored; // the 年终 of the rows of 管理费用 after the repeat
+        const char *code;                    // the first row's code after the repeat
+    } cases[] = {
+        // The first import stored two rows no item takes: both take the sheet's figures.
+        {"2010", "200", "4个不同的数值（管理费用）", "管理费用（表中第5行、第12行）", {1110, 225}, ""},
+        // The first import gave the item the first row and kept the same figure beside it.
+        {"2011", "1,100", "2个不同的数值（管理费用）", "管理费用（表中第5行、第12行；该项目保留原有的数值，第5行没有写入）",
+         {1100, 225}, "414502"},
+        // The item had one line: the two lines pair with no row, and nothing changes.
+        {"2012", nullptr, nullptr, "管理费用（表中第5行、第12行；该项目保留原有的数值）", {1100}, "414502"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const QString year = QString::fromLatin1(c.year);
+        const TImportResult first = run(sheet(year, "1,100", c.first));
+        if (first.kind == TImportResult::Kind::Matching)
+            matchNone(first);
+        QString asked;
+        const TImportResult again = RunImport(sheet(year, "1,110", "225"), {}, {}, [&asked](const QString &Question) {
+            asked = Question;
+            return true;
+        });
+        ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+        if (c.asked) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("本次导入将替换其中") + QString::fromUtf8(c.asked))) << asked.toStdString();
+            EXPECT_TRUE(asked.contains(sentence.arg(QStringLiteral("该年")) + QString::fromUtf8(c.item) + u'。'))
+                << asked.toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+        }
+        const QString box = ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes);
+        EXPECT_TRUE(box.contains(u'\n' + sentence.arg(QString()) + QString::fromUtf8(c.item) + u'。')) << box.toStdString();
+        EXPECT_EQ(FiguresOf(year, QStringLiteral("管理费用")), c.stored);
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(0), QString::fromLatin1(c.code));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ? and fd_code = '414502'"), {year}),
+                  c.code[0] ? 1 : 0);
+    }
 }
 
 // Another program writes the year while the user reads the question about the items: the import

@@ -86,8 +86,9 @@ bool storable(double Figure);
 // its letters.
 QString gridColumnName(const QStringList &Columns, int Position);
 // The refusal of an import for a figure no row can hold: Where names it ("表格第5行C列（管理费用）的
-// 数值“1e300”").
-ImportRefused figureRefused(const QString &Where);
+// 数值“1e300”"), and Correct says where to correct it.
+ImportRefused figureRefused(const QString &Where,
+                            const QString &Correct = QStringLiteral("请在工作簿中改正这个数值，重新打开后再导入。"));
 // Why a step that would make a total beyond what a row can hold wrote nothing; Step: "本次导入".
 QString totalsBeyondRangeText(const QString &Step);
 QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow);

@@ -71,7 +71,7 @@ std::array<std::optional<double>, 19> TRowUnits::figuresAs(const TYearRow &Row, 
                                     ? u'“' + Row.Name.trimmed() + u'”'
                                     : QStringLiteral("表格第%1行（%2）").arg(*gridRow + 1).arg(Row.Name.trimmed());
             throw PairRefused(u'“' + Item.trimmed() + QStringLiteral("”与") + row + QStringLiteral("对应后，")
-                              + sheet.Columns.value(k, QString::number(k + 1)) + QStringLiteral("列的数值“")
+                              + sheet.Columns.value(k, office::ColumnLetters(int(k) + 2)) + QStringLiteral("列的数值“")
                               + QString::number(numbers->at(k).value_or(0), 'g', 15)
                               + QStringLiteral("”作为该项目的数值超出了可以保存的范围，本次没有写入任何数据。"));
         }

@@ -396,9 +396,9 @@ QString gridColumnName(const QStringList &Columns, int Position)
     return Position < Columns.size() ? Columns[Position] : office::ColumnLetters(Position + 1);
 }
 
-ImportRefused figureRefused(const QString &Where)
+ImportRefused figureRefused(const QString &Where, const QString &Correct)
 {
-    return ImportRefused(Where + QStringLiteral("超出了可以保存的范围，本次导入没有写入任何数据。请在工作簿中改正这个数值，重新打开后再导入。"),
+    return ImportRefused(Where + QStringLiteral("超出了可以保存的范围，本次导入没有写入任何数据。") + Correct,
                          ImportRefused::Box::Warning);
 }
 

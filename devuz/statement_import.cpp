@@ -99,7 +99,8 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     if (interest != 0)
         run.interest = toTenThousands(interest, Job.Unit);
     if (run.interest && !storable(*run.interest))
-        throw figureRefused(QStringLiteral("“利息支出”栏的数值“") + Job.Interest.trimmed() + QStringLiteral("”"));
+        throw figureRefused(QStringLiteral("“利息支出”栏的数值“") + Job.Interest.trimmed() + QStringLiteral("”"),
+                            QStringLiteral("请改正后再导入。"));
     // The field gives its period only: the others of the row have no figure.
     run.interestRow = QVariantList(run.columns.size(), QVariant(QMetaType::fromType<double>()));
     if (!run.interestRow.isEmpty() && run.interest)

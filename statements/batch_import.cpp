@@ -987,12 +987,6 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =
         MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs);
-    if (!unmatched.isEmpty() && m_sink.unmatched) {
-        for (const QString &line : QStringList{path} + unmatched)
-            m_sink.unmatched(line);
-        result.anyUnmatched = true;
-    }
-    say(QStringLiteral("Code设置成功！"));
     // A figure no row can hold keeps the workbook out (the run goes on with the next): the unit of
     // work rolls back, a company it added with it.
     const UnscaledRows unscaled(db, mainTable);
@@ -1001,6 +995,12 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
         result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
         return Outcome::Skipped;
     }
+    if (!unmatched.isEmpty() && m_sink.unmatched) {
+        for (const QString &line : QStringList{path} + unmatched)
+            m_sink.unmatched(line);
+        result.anyUnmatched = true;
+    }
+    say(QStringLiteral("Code设置成功！"));
     const ImportPeriod period = ReadPeriod(grid, recognised, m_layout, path);
     // The second table takes only the period columns.
     const bool second = !secondTable.isEmpty() && !period.periodColumns.isEmpty();

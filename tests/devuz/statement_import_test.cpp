@@ -754,7 +754,7 @@ TEST_P(StatementImportTest, AFigureBeyondTheRangeIsRefusedNamingItsCell)
         run(interest);
         ADD_FAILURE() << "not refused";
     } catch (const ImportRefused &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("“利息支出”栏的数值“1e300”") + tail);
+        EXPECT_EQ(e.text(), QStringLiteral("“利息支出”栏的数值“1e300”超出了可以保存的范围，本次导入没有写入任何数据。请改正后再导入。"));
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2009'")), 0);
 

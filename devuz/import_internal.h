@@ -80,6 +80,17 @@ QList<TYearRow> importedRows(const QList<TYearRow> &Before, const QList<TYearRow
 TItemPairs storedPairs(appserver::Database &Db, const TImportTarget &Target);
 QList<std::optional<double>> sheetNumbers(const QStringList &Row, int Count);
 QVariantList storedFigures(const QList<std::optional<double>> &Numbers, int Unit, bool Unscaled);
+// Whether a row can hold a figure as it stores it (in 万元, or as given): within statements::Amount.
+bool storable(double Figure);
+// The grid's name of the column of value position Position (from 1): Columns' (the job's), else
+// its letters.
+QString gridColumnName(const QStringList &Columns, int Position);
+// The refusal of an import for a figure no row can hold: Where names it ("表格第5行C列（管理费用）的
+// 数值“1e300”"), and Correct says where to correct it.
+ImportRefused figureRefused(const QString &Where,
+                            const QString &Correct = QStringLiteral("请在工作簿中改正这个数值，重新打开后再导入。"));
+// Why a step that would make a total beyond what a row can hold wrote nothing; Step: "本次导入".
+QString totalsBeyondRangeText(const QString &Step);
 QList<TImportErrorCell> errorCellsOf(const QList<QStringList> &Grid, int Count, qsizetype FirstRow);
 
 // Pairing.
@@ -92,20 +103,10 @@ struct TRowUnits {
 
     // Row's figures once it stands for the item Code under Name: as they are, or, where that makes
     // an amount of a per-share or ratio row or the other way round, the sheet's numbers in the
-    // row's new unit. A row the import did not write from the sheet keeps its figures.
-    std::array<std::optional<double>, 19> figuresAs(const TYearRow &Row, const QString &Name, const QString &Code) const
-    {
-        std::array<std::optional<double>, 19> out = Row.Values;
-        const bool unscaled = rule.contains(Name, Code);
-        const auto numbers = sheet.Rows.constFind(Row.Id);
-        if (unscaled == rule.contains(Row.Name, Row.Code) || numbers == sheet.Rows.cend())
-            return out;
-        const QVariantList figures = storedFigures(*numbers, sheet.Unit, unscaled);
-        for (qsizetype k = 0; k < sheet.Positions.size() && k < figures.size(); ++k)
-            if (!figures[k].isNull())
-                out[sheet.Positions[k]] = figures[k].toDouble();
-        return out;
-    }
+    // row's new unit. A row the import did not write from the sheet keeps its figures. A number that
+    // the row cannot hold so refuses the pair of Item (PairRefused).
+    std::array<std::optional<double>, 19> figuresAs(const TYearRow &Row, const QString &Name, const QString &Code,
+                                                    const QString &Item) const;
 };
 
 QList<int> ruleItemsOfRows(const statements::LineItemRule &Rule, const QStringList &RowNames);
@@ -172,11 +173,18 @@ struct TImportRun {
     // A grid row's numbers by ticked period (sheetNumbers): every cell of the grid is read once for
     // the whole import, its question and its write alike.
     const QList<std::optional<double>> &numbersOf(qsizetype GridRow) const;
-    // A grid row's figures as the row Name (coded Code) that takes them stores them.
-    QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
+    // A grid row's figures as the row Name (coded Code) that takes them stores them. A figure the row
+    // cannot hold so refuses the import (figureRefused).
+    QVariantList valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const;
+    // The same for a plan that does not store them: what a row of the sheet's name without a code
+    // would hold, none refused (the row written takes its code first, and its figures by it).
+    QVariantList plannedValuesOf(qsizetype GridRow) const
     {
-        return storedFigures(numbersOf(GridRow), job.Unit, unscaled.contains(Name, Code));
+        return storedFigures(numbersOf(GridRow), job.Unit, unscaled.contains(names[GridRow], QString()));
     }
+    // "表格第5行C列（管理费用）的数值“1e300”": a figure of the grid (row from 0, value position from 1), its
+    // cell named as DevUz names cells.
+    QString figureAt(qsizetype GridRow, int Position) const;
 
     mutable QList<QList<std::optional<double>>> numbersRead; // by grid row, once asked for
     // The items the rule gives the rows read (ruleItemsOfRows) by the template ruleTemplate, read
@@ -253,8 +261,10 @@ statements::FollowOutcome followTotals(statements::StatementWrite &Write, const 
 // for each whose stored figure went, else for the others.
 QStringList uncomputedNotes(const QList<statements::UncomputedTotal> &Uncomputed, bool Cleared = false);
 QList<TReplacedFigure> followedFigures(const QList<statements::FollowedTotal> &Followed);
-// As the closing message names them: each item's rows whose figures differ, with their sheet rows.
-QStringList differentLinesNotes(const TImportRun &Run);
+// As the closing message names them: each item's rows whose figures differ, with their sheet rows;
+// for an item of Kept (by code: the grid rows paired with its own row of the year, which keeps its
+// figures), that it keeps them and which of its rows are not written.
+QStringList differentLinesNotes(const TImportRun &Run, const QHash<QString, QList<int>> &Kept = {});
 QStringList rowsWithoutNumber(const TImportRun &Run, qsizetype FirstRow, const QList<TYearRow> &Rows);
 void insertInterestRow(appserver::Database &Db, const TImportRun &Run);
 void putInterest(appserver::Database &Db, const TImportRun &Run);
@@ -285,11 +295,19 @@ struct TItemLines {
     QHash<QString, int> paired;
 };
 
+// The year's own row of an item whose lines give different figures: it takes none of them and keeps
+// its figures; the grid rows (from 0) paired with it are not written.
+struct TKeptItem {
+    qint64 rowId = 0;
+    QList<int> gridRows;
+};
+
 // What a repeated import does: the rows it writes first, then the figures it changes.
 struct TRepeatPlan {
     TMissing missing;
     QList<TReplacedFigure> changes;
     QStringList unpaired;
+    QHash<QString, TKeptItem> keptItems; // by item code
     TItemLines itemLines;
     QStringList unsurePairs; // remembered pairs without their line whose items the repeat leaves
     bool takeBackSellingExpense = false; // an earlier import of the year moved it into 销售费用

@@ -53,6 +53,33 @@ void giveCode(appserver::Database &Db, const TImportTarget &Target, const QStrin
 
 } // namespace
 
+std::array<std::optional<double>, 19> TRowUnits::figuresAs(const TYearRow &Row, const QString &Name, const QString &Code,
+                                                           const QString &Item) const
+{
+    std::array<std::optional<double>, 19> out = Row.Values;
+    const bool unscaled = rule.contains(Name, Code);
+    const auto numbers = sheet.Rows.constFind(Row.Id);
+    if (unscaled == rule.contains(Row.Name, Row.Code) || numbers == sheet.Rows.cend())
+        return out;
+    const QVariantList figures = storedFigures(*numbers, sheet.Unit, unscaled);
+    for (qsizetype k = 0; k < sheet.Positions.size() && k < figures.size(); ++k) {
+        if (figures[k].isNull())
+            continue;
+        if (!storable(figures[k].toDouble())) {
+            const auto gridRow = sheet.GridRows.constFind(Row.Id);
+            const QString row = gridRow == sheet.GridRows.cend()
+                                    ? u'“' + Row.Name.trimmed() + u'”'
+                                    : QStringLiteral("表格第%1行（%2）").arg(*gridRow + 1).arg(Row.Name.trimmed());
+            throw PairRefused(u'“' + Item.trimmed() + QStringLiteral("”与") + row + QStringLiteral("对应后，")
+                              + sheet.Columns.value(k, office::ColumnLetters(int(k) + 2)) + QStringLiteral("列的数值“")
+                              + QString::number(numbers->at(k).value_or(0), 'g', 15)
+                              + QStringLiteral("”作为该项目的数值超出了可以保存的范围，本次没有写入任何数据。"));
+        }
+        out[sheet.Positions[k]] = figures[k].toDouble();
+    }
+    return out;
+}
+
 // The item the rule both imports read a name by gives each row (its place in the rule's items; -1:
 // none): a row named as an item beside one that carries the item's caption is that item's, and a
 // "其中" row gives way to the one under its item's own row.
@@ -117,11 +144,11 @@ bool applyPair(appserver::Database &Db, const TImportTarget &Target, const TRowU
     if (!row)
         return false;
     if (row->Code.isEmpty()) {
-        giveCode(Db, Target, Code, *row, Units.figuresAs(*row, row->Name, Code));
+        giveCode(Db, Target, Code, *row, Units.figuresAs(*row, row->Name, Code, Item));
         return true;
     }
     QVariantList values{Code, Target.Year, Item, Target.CorpCode};
-    for (const std::optional<double> &figure : Units.figuresAs(*row, Item, Code))
+    for (const std::optional<double> &figure : Units.figuresAs(*row, Item, Code, Item))
         values << (figure ? QVariant(*figure) : QVariant());
     Db.execute(QStringLiteral("insert into ") + Target.Table
                    + QStringLiteral(" (fd_code, fd_date, fd_name, fd_comcode, fd_flag, ") + periodColumnList()
@@ -371,7 +398,9 @@ TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<
     return ApplyManualMatches(importDb(), Target, Pairs, Lines);
 }
 
-TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+namespace {
+
+TImportTarget applyManualMatches(appserver::Database &db, const TImportTarget &Target,
                                  const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines)
 {
     std::optional<statements::StatementWrite> write;
@@ -433,6 +462,19 @@ TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &T
         written.PairsAfter[pair.first] = stored.value(pair.first);
     write->commit();
     return written;
+}
+
+} // namespace
+
+TImportTarget ApplyManualMatches(appserver::Database &db, const TImportTarget &Target,
+                                 const QList<QPair<QString, QString>> &Pairs, const QList<int> &Lines)
+{
+    try {
+        return applyManualMatches(db, Target, Pairs, Lines);
+    } catch (const std::overflow_error &) {
+        // The totals the pairs make beyond what a row can hold: nothing written, the window stays.
+        throw PairRefused(totalsBeyondRangeText(QStringLiteral("本次")));
+    }
 }
 
 } // namespace devuz

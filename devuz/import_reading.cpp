@@ -7,6 +7,7 @@
 #include "appserver/app_server.h"
 #include "appserver/database.h"
 #include "dataset/dataset.h"
+#include "statements/amount.h"
 #include "statements/line_items.h"
 #include "statements/periods.h"
 
@@ -208,9 +209,12 @@ TYearRow yearRowOf(const dataset::DataSet &Rows, int r, const QList<int> &Column
         row.Name = statements::StoredLineName(row.Name);
     row.Code = Rows.asString(r, 2).trimmed();
     row.Flag = Rows.asString(r, 3);
+    // A figure beyond what a row can hold (an older version stored it) is none, as every reader
+    // takes it: the import goes on, and a figure of the sheet replaces it.
     for (int k = 0; k < Columns.size(); ++k)
         if (!Rows.isNull(r, 4 + k))
-            row.Values[Columns[k]] = Rows.asFloat(r, 4 + k);
+            if (const double figure = Rows.asFloat(r, 4 + k); storable(figure))
+                row.Values[Columns[k]] = figure;
     return row;
 }
 
@@ -363,6 +367,45 @@ QVariantList storedFigures(const QList<std::optional<double>> &Numbers, int Unit
     for (const std::optional<double> &number : Numbers)
         values << (number ? QVariant(toTenThousands(*number, Unscaled ? 2 : Unit)) : QVariant());
     return values;
+}
+
+QVariantList TImportRun::valuesOf(qsizetype GridRow, const QString &Name, const QString &Code) const
+{
+    const QVariantList values = storedFigures(numbersOf(GridRow), job.Unit, unscaled.contains(Name, Code));
+    for (qsizetype k = 0; k < values.size(); ++k)
+        if (!values[k].isNull() && !storable(values[k].toDouble()))
+            throw figureRefused(figureAt(GridRow, int(k) + 1));
+    return values;
+}
+
+QString TImportRun::figureAt(qsizetype GridRow, int Position) const
+{
+    const QStringList &row = job.Grid.at(GridRow);
+    return QStringLiteral("表格第%1行%2列（%3）的数值“%4”")
+        .arg(QString::number(GridRow + 1), gridColumnName(job.Columns, Position),
+             statements::ReadLineName(row.value(0)).trimmed(), row.value(Position).trimmed());
+}
+
+bool storable(double Figure)
+{
+    return statements::Amount::readWanYuan(Figure).has_value();
+}
+
+QString gridColumnName(const QStringList &Columns, int Position)
+{
+    return Position < Columns.size() ? Columns[Position] : office::ColumnLetters(Position + 1);
+}
+
+ImportRefused figureRefused(const QString &Where, const QString &Correct)
+{
+    return ImportRefused(Where + QStringLiteral("超出了可以保存的范围，本次导入没有写入任何数据。") + Correct,
+                         ImportRefused::Box::Warning);
+}
+
+QString totalsBeyondRangeText(const QString &Step)
+{
+    return QStringLiteral("按表中的数值算出的合计数超出了可以保存的范围，") + Step
+           + QStringLiteral("没有写入任何数据。请检查表中过大的数值。");
 }
 
 // The grid's error values among the figures an import reads: positions 1 to Count of the rows

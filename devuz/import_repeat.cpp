@@ -208,7 +208,7 @@ void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing 
         Rows << row;
     };
     for (int r : Missing.gridRows)
-        add(Run.names[r], QString(), Run.valuesOf(r, Run.names[r], QString()));
+        add(Run.names[r], QString(), Run.plannedValuesOf(r));
     if (Missing.interest)
         add(QStringLiteral("利息支出"), interestCode(), Run.interestRow);
 }
@@ -219,6 +219,7 @@ void appendMissing(const TImportRun &Run, QList<TYearRow> &Rows, const TMissing 
 struct TRepeatFigures {
     QList<TReplacedFigure> changes; // the cells whose stored value changes, in row order
     QStringList unpaired;           // the names whose rows in the sheet and the year differ in number
+    QHash<QString, TKeptItem> kept; // the items whose lines differ that keep a row of their own
 };
 
 // The k-th row of a name in the sheet (Names, by grid row; those from From on but Skip) with the
@@ -300,18 +301,33 @@ TRepeatFigures planRepeat(const QList<TYearRow> &Rows, const TImportRun &Run, co
     if (TakeBackSellingExpense)
         moveSellingExpense(-1);
 
-    // Each row takes the sheet's figures as it stores them: by its own name and code.
+    // Each row takes the sheet's figures as it stores them: by its own name and code (a row the year
+    // lacks as planned, until it is written with its code).
     const auto setFromSheet = [&](int Row, qsizetype GridRow) {
-        setRow(Row, Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
+        setRow(Row, Rows[Row].Id < 0 ? Run.plannedValuesOf(GridRow)
+                                     : Run.valuesOf(GridRow, Rows[Row].Name, Rows[Row].Code));
     };
     TRepeatFigures out;
     // A row of an item named otherwise now takes the figures of the sheet's row of the item; the
     // others pair by name.
     const TByItem items = byItem(Rows, Run, Lines);
-    for (const auto &[gridRow, row] : pairByName(Run.names, Run.firstRow(), items.own, updated, out.unpaired))
-        // A row of an item whose rows give different figures takes neither.
-        if (Rows[row].Code.isEmpty() || !Run.conflicting.contains(Rows[row].Name))
-            setFromSheet(row, gridRow);
+    for (const auto &[gridRow, row] : pairByName(Run.names, Run.firstRow(), items.own, updated, out.unpaired)) {
+        // The item's own row of an item whose lines give different figures takes none of them; the
+        // year's rows of theirs that no item takes take each its own, as a first import stores them.
+        if (!Rows[row].Code.isEmpty() && Run.conflicting.contains(Rows[row].Name)) {
+            TKeptItem &kept = out.kept[Run.conflicting.value(Rows[row].Name)];
+            kept.rowId = Rows[row].Id;
+            kept.gridRows << gridRow;
+            continue;
+        }
+        setFromSheet(row, gridRow);
+    }
+    // Where the sheet and the year differ in the number of those rows, none is written: the item's
+    // own row keeps its figures all the same.
+    for (auto it = Run.conflicting.cbegin(); it != Run.conflicting.cend(); ++it)
+        for (const int row : updated.value(it.key()))
+            if (!Rows[row].Code.isEmpty() && !out.kept.contains(*it))
+                out.kept[*it].rowId = Rows[row].Id;
     for (const auto &[gridRow, row] : items.gives)
         setFromSheet(row, gridRow);
     // The figure typed into the 利息支出 field goes to the year's row of its item, over the sheet's.
@@ -371,6 +387,7 @@ TRepeatPlan planRepeatOf(appserver::Database &Db, const TImportRun &Run, const T
     TRepeatFigures figures = planRepeat(Rows, Run, plan.itemLines, plan.takeBackSellingExpense);
     plan.changes = std::move(figures.changes);
     plan.unpaired = std::move(figures.unpaired);
+    plan.keptItems = std::move(figures.kept);
     return plan;
 }
 
@@ -440,6 +457,23 @@ QStringList changedRowNames(const QList<TReplacedFigure> &Figures)
         if (!sameFigure(f.Before.toDouble(), f.After))
             names << f.Name;
     return names;
+}
+
+// The items whose lines give different figures that keep their own row's figures through Change (a
+// total whose items changed loses them): by code, the grid rows paired with that row.
+QHash<QString, QList<int>> keptItems(const TRepeatPlan &Plan, const TYearChange &Change)
+{
+    QSet<qint64> changed;
+    for (const QList<TReplacedFigure> *cells : {&Change.cells, &Change.emptied})
+        for (const TReplacedFigure &f : *cells)
+            changed.insert(f.RowId);
+    for (const TYearRow &row : Change.removed)
+        changed.insert(row.Id);
+    QHash<QString, QList<int>> out;
+    for (auto it = Plan.keptItems.cbegin(); it != Plan.keptItems.cend(); ++it)
+        if (!changed.contains(it->rowId))
+            out.insert(it.key(), it->gridRows);
+    return out;
 }
 
 // What a repeat tried on the year would change beyond the sheet's own figures.
@@ -514,8 +548,9 @@ QString replaceQuestion(const TImportRun &Run, const TRepeatPlan &Plan, const TR
         text += QStringLiteral("该年原有的%1行将由写入的行取代（").arg(Change.removed.size()) + namedInQuestion(removed)
                 + QStringLiteral("）。");
     }
-    if (const QStringList different = differentLinesNotes(Run); !different.isEmpty())
-        text += QStringLiteral("以下项目在表中有多行而数值不同，不导入：") + namedInQuestion(different) + u'。';
+    if (const QStringList different = differentLinesNotes(Run, keptItems(Plan, Change)); !different.isEmpty())
+        text += QStringLiteral("以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入该年不属于任何项目的同名行：")
+                + namedInQuestion(different) + u'。';
     if (!Plan.unpaired.isEmpty())
         text += QStringLiteral("以下名称在表中与该年的行数不同，无法逐行对应，这些行都不写入：") + namedInQuestion(Plan.unpaired)
                 + u'。';
@@ -791,7 +826,9 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
-    target.Notes.DifferentLines = differentLinesNotes(Run);
+    // Which items keep a row of their own says what the year held.
+    target.Notes.DifferentLines = differentLinesNotes(Run, Run.job.ShowStored ? keptItems(Plan, written.change)
+                                                                              : QHash<QString, QList<int>>());
     // The totals it made or left, and the rows it could not pair, say what the year held: told only
     // to a user who may see it, as 写数据 tells its totals.
     if (Run.job.ShowStored) {

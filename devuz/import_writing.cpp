@@ -153,7 +153,7 @@ statements::YearFigures figuresOf(const QList<TYearRow> &Rows, const QSet<qint64
         QHash<QString, std::optional<statements::Amount>> &figures = out.byCode[row.Code];
         for (int c = 0; c < 19; ++c)
             figures.insert(statements::periodColumns()[c].toLower(),
-                           row.Values[c] ? std::optional(statements::Amount::fromWanYuan(*row.Values[c])) : std::nullopt);
+                           row.Values[c] ? statements::Amount::readWanYuan(*row.Values[c]) : std::nullopt);
     }
     return out;
 }
@@ -198,6 +198,12 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
                              const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted)
 {
     const TImportTarget &target = Run.target;
+    // Every row's figures as it stores them before the first is written: a figure the row cannot
+    // hold refuses the import.
+    QList<QVariantList> figures;
+    figures.reserve(GridRows.size());
+    for (qsizetype i = 0; i < GridRows.size(); ++i)
+        figures << Run.valuesOf(GridRows[i], Run.names[GridRows[i]], Codes[i]);
     const QVariantList year{target.CorpCode, target.Year};
     // The rows written get ids above the year's, in the order written: the table is held.
     const qint64 last = Db.query(QStringLiteral("select coalesce(max(id), 0) from ") + target.Table
@@ -221,20 +227,24 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
             numbers << Run.numbersOf(r);
             part.appendRow(QVariantList{name, code.isEmpty() ? QVariant() : QVariant(code), target.Year, target.CorpCode,
                                         QStringLiteral("1")}
-                           + storedFigures(numbers.last(), Run.job.Unit, Run.unscaled.contains(name, code)));
+                           + figures[i]);
         }
         Db.insertRows(target.Table, part);
         Inserted(to);
     }
-    TSheetFigures sheet{Run.job.Unit, Run.positions, {}};
+    TSheetFigures sheet{Run.job.Unit, Run.positions, {}, {}, {}};
+    for (int k = 1; k <= Run.valueCount(); ++k)
+        sheet.Columns << gridColumnName(Run.job.Columns, k);
     const dataset::DataSet ids = Db.query(QStringLiteral("select id from ") + target.Table
                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? and id > ? order by id"),
                                           year + QVariantList{last});
     if (ids.rowCount() != numbers.size())
         throw std::logic_error("the rows of a year written by an import are not the rows read back");
     sheet.Rows.reserve(ids.rowCount());
-    for (int i = 0; i < ids.rowCount(); ++i)
+    for (int i = 0; i < ids.rowCount(); ++i) {
         sheet.Rows.insert(ids.asInteger(i, 0), numbers[i]);
+        sheet.GridRows.insert(ids.asInteger(i, 0), GridRows[i]);
+    }
     return sheet;
 }
 
@@ -516,7 +526,7 @@ QStringList settleNamingMade(statements::StatementWrite &Write, const TImportTar
     return names;
 }
 
-QStringList differentLinesNotes(const TImportRun &Run)
+QStringList differentLinesNotes(const TImportRun &Run, const QHash<QString, QList<int>> &Kept)
 {
     // By item, in the order of its first row: the name of that row, and each row, with its name
     // where it is named otherwise.
@@ -536,8 +546,18 @@ QStringList differentLinesNotes(const TImportRun &Run)
                            + (name == label.value(*code) ? QString() : QStringLiteral("“") + name.trimmed() + QStringLiteral("”"));
     }
     QStringList out;
-    for (const QString &code : std::as_const(codes))
-        out << label.value(code).trimmed() + QStringLiteral("（表中") + rows.value(code).join(u'、') + u'）';
+    for (const QString &code : std::as_const(codes)) {
+        QString kept;
+        if (const auto it = Kept.constFind(code); it != Kept.cend()) {
+            QStringList left;
+            for (const int r : *it)
+                left << QStringLiteral("第%1行").arg(r + 1);
+            kept = QStringLiteral("；该项目保留原有的数值");
+            if (!left.isEmpty())
+                kept += u'，' + left.join(u'、') + QStringLiteral("没有写入");
+        }
+        out << label.value(code).trimmed() + QStringLiteral("（表中") + rows.value(code).join(u'、') + kept + u'）';
+    }
     return out;
 }
 
@@ -566,7 +586,8 @@ QString ClosingMessage(const QString &Success, const TImportNotes &Notes)
     if (!Notes.RowsWithoutNumber.isEmpty())
         text += QStringLiteral("\n以下行的单元格没有数字，没有作为数据导入：") + listed(Notes.RowsWithoutNumber) + u'。';
     if (!Notes.DifferentLines.isEmpty())
-        text += QStringLiteral("\n以下项目在表中有多行而数值不同，没有导入：") + listed(Notes.DifferentLines) + u'。';
+        text += QStringLiteral("\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行：")
+                + listed(Notes.DifferentLines) + u'。';
     if (!Notes.ComputedTotals.isEmpty())
         text += QStringLiteral("\n以下项目表中没有给出，已由系统按相关项目算出：") + listed(Notes.ComputedTotals) + u'。';
     if (!Notes.CarriedTotals.isEmpty())

@@ -98,6 +98,9 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
     }
     if (interest != 0)
         run.interest = toTenThousands(interest, Job.Unit);
+    if (run.interest && !storable(*run.interest))
+        throw figureRefused(QStringLiteral("“利息支出”栏的数值“") + Job.Interest.trimmed() + QStringLiteral("”"),
+                            QStringLiteral("请改正后再导入。"));
     // The field gives its period only: the others of the row have no figure.
     run.interestRow = QVariantList(run.columns.size(), QVariant(QMetaType::fromType<double>()));
     if (!run.interestRow.isEmpty() && run.interest)
@@ -114,6 +117,14 @@ TImportRun importRun(const TImportJob &Job, TImportTarget &Target)
                                     .arg(r + 1)
                                     .arg(appserver::ShownName(run.names[r]), fault),
                                 ImportRefused::Box::Warning);
+    // A figure no row can hold, as an amount in the unit or as given, is refused before any question;
+    // one only its row's item decides on is refused where the row is written (TImportRun::valuesOf).
+    for (qsizetype r = run.firstRow(); r < run.names.size(); ++r) {
+        const QList<std::optional<double>> &numbers = run.numbersOf(r);
+        for (qsizetype k = 0; k < numbers.size(); ++k)
+            if (numbers[k] && !storable(*numbers[k]) && !storable(toTenThousands(*numbers[k], Job.Unit)))
+                throw figureRefused(run.figureAt(r, int(k) + 1));
+    }
 
     Target.CorpId = Job.CorpId;
     Target.CorpCode = Job.CorpCode;
@@ -264,7 +275,9 @@ TImportResult RunImport(const TImportJob &Job, const TSameItemsQuestion &AskSame
     return RunImport(importDb(), Job, AskSameItems, Progress, AskReplace, AskFormat);
 }
 
-TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+namespace {
+
+TImportResult runImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
                         const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
 {
     TImportTarget target;
@@ -324,6 +337,19 @@ TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TS
                                         : firstImport(*write, run, now, replay, meter);
     write->commit();
     return result;
+}
+
+} // namespace
+
+TImportResult RunImport(appserver::Database &db, const TImportJob &Job, const TSameItemsQuestion &AskSameItems,
+                        const TImportProgress &Progress, const TReplaceQuestion &AskReplace, const TFormatQuestion &AskFormat)
+{
+    try {
+        return runImport(db, Job, AskSameItems, Progress, AskReplace, AskFormat);
+    } catch (const std::overflow_error &) {
+        // Figures that each fit make a total that does not: the unit of work has rolled back.
+        throw ImportRefused(totalsBeyondRangeText(QStringLiteral("本次导入")), ImportRefused::Box::Warning);
+    }
 }
 
 } // namespace devuz

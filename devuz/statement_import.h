@@ -68,6 +68,14 @@ public:
     Box kind;
 };
 
+// A pair of the matching window (or one remembered and replayed) that would store a figure of the
+// sheet beyond what a row can hold in its item's unit: nothing is written, and the window stays
+// for another row.
+class PairRefused : public ImportRefused {
+public:
+    explicit PairRefused(const QString &Text) : ImportRefused(Text, Box::Warning) {}
+};
+
 // Thrown by a progress callback to stop the import: its transaction rolls back, nothing is written.
 class ImportCancelled : public std::exception {
 public:
@@ -88,6 +96,9 @@ struct TImportJob {
     QString Interest;    // the 利息支出 field as typed: the figure of the year's item 450000 in the first
                          // ticked period, in Unit; empty or 0 gives none
     QList<QStringList> Grid; // the grid's rows as shown: the name, then the values by position
+    // The grid's column names as shown ("A", then a value position's: "C" where B is hidden), which a
+    // message names a cell by; empty: A, B, C … by position.
+    QStringList Columns;
     // The user may see the stored figures (数据查看). Without it no question or message of a repeat
     // tells what the year holds: its question comes alike whatever is stored (TReplaceQuestion).
     bool ShowStored = true;
@@ -148,6 +159,10 @@ struct TSheetFigures {
     int Unit = 2;         // the import's: position in 元, 千元, 万元, 亿
     QList<int> Positions; // the ticked periods' positions in statements::periodColumns()
     QHash<qint64, QList<std::optional<double>>> Rows; // by row id: a number (or none) per ticked period
+    // Where they stand in the grid, for a message: each row's grid row (from 0), and the grid column
+    // of each ticked period.
+    QHash<qint64, int> GridRows;
+    QStringList Columns;
 };
 
 // The import's company, year and tables, which the matching window and 撤消 work on.
@@ -251,7 +266,9 @@ using TImportProgress = std::function<void(int Percent)>;
 
 // Runs the import on the running application server's database (or on Db). Throws ImportRefused
 // before writing anything, and any database error after rolling back; also when the handed-over
-// company was deleted meanwhile (the message of 写数据). A repeated import first writes the sheet's
+// company was deleted meanwhile (the message of 写数据), and when a figure of the sheet (or the
+// 利息支出 field) is beyond what its row can hold as it stores it (statements::Amount: 9.2e12 万元),
+// naming the cell; a figure beyond it that the year holds already reads as none. A repeated import first writes the sheet's
 // rows the year lacks (a 撤消 that kept another program's rows leaves the year without the others),
 // as a first import writes them; TImportTarget::ImportedRows then holds them. First or repeated import, the
 // questions and the figures a repeat would replace are decided before the statement table is locked
@@ -303,7 +320,8 @@ QStringList ReadUnmatchedItems();
 // ratio item takes the sheet's figures as given, Target.SheetFigures), then the selling-expense
 // step. An item that has a row of the year already (another program wrote it meanwhile) gets no
 // second one. One transaction, the statement table locked. Returns Target with what the import has
-// written now, for 撤消.
+// written now, for 撤消. A pair whose row's sheet figure its item cannot hold, or totals beyond what
+// a row can hold, throw PairRefused: nothing is written.
 TImportTarget ApplyManualMatches(const TImportTarget &Target, const QList<QPair<QString, QString>> &Pairs,
                                  const QList<int> &Lines = {});
 TImportTarget ApplyManualMatches(appserver::Database &Db, const TImportTarget &Target,

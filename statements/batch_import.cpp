@@ -779,12 +779,31 @@ void FollowImportTotals(StatementWrite &write, const QList<TableBefore> &tables,
         note.cleared = {UncomputedTotalsText(cleared)};
 }
 
+// A line's figure as its row stores it: 元 to 万元; figures per share and ratios are no amounts and
+// stay as read.
+double StoredFigure(const ImportPair &pair, const UnscaledRows &unscaled)
+{
+    return unscaled.contains(pair.cleaned, pair.code) ? *pair.value : *pair.value / 10000;
+}
+
+// Why the workbook is not imported when a line's figure is beyond what its row can hold as it
+// stores it; empty when every figure fits.
+QString FigureBeyondRange(const QList<ImportPair> &pairs, const UnscaledRows &unscaled)
+{
+    for (const ImportPair &pair : pairs)
+        if (!pair.cleaned.isEmpty() && pair.value && !Amount::readWanYuan(StoredFigure(pair, unscaled)))
+            return LinePlace(pair) + QStringLiteral("的数值“") + QString::number(*pair.value, 'g', 15)
+                   + QStringLiteral("”超出了可以保存的范围，本文件没有导入。请在工作簿中改正这个数值后重新导入。");
+    return {};
+}
+
 // Writes the lines of a workbook into the main table and, at a quarter's, half-year's or year's end,
-// the second (secondTable empty: none). Returns what the lines give the totals.
+// the second (secondTable empty: none), each figure as its row stores it (unscaled). Returns what
+// the lines give the totals.
 LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString &sheetName,
                      const QList<ImportPair> &pairs, StatementWrite &write, const QString &mainTable,
                      const QString &secondTable, const QString &companyCode, const ImportPeriod &period,
-                     ImportNote &note)
+                     const UnscaledRows &unscaled, ImportNote &note)
 {
     const auto say = [&sink](const QString &line) {
         if (sink.log)
@@ -797,7 +816,6 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         extra.emplace(write.db(), secondTable, period.periodColumns, period.year, companyCode);
     const QString where = path + QStringLiteral("：工作表“") + sheetName + QStringLiteral("”");
     const SameItemLines sameItem = SameItemLinesOf(pairs);
-    const UnscaledRows unscaled(write.db(), mainTable);
 
     LinesRead read;
     const QString noNumber = QStringLiteral("没有数值");
@@ -832,10 +850,7 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
             if (!read.missing.contains(pair.code))
                 read.missing.insert(pair.code, noNumber);
         }
-        // 元 to 万元; figures per share and ratios are no amounts and stay as read.
-        std::optional<double> value = pair.value;
-        if (value && !unscaled.contains(pair.cleaned, pair.code))
-            *value /= 10000;
+        const std::optional<double> value = pair.value ? std::optional(StoredFigure(pair, unscaled)) : std::nullopt;
         main.write(pair, occurrence, value);
         if (extra)
             extra->write(pair, occurrence, value);
@@ -972,6 +987,14 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     // The template's items, in its line order; those no line carries go to the list, after the path.
     const QStringList unmatched =
         MatchLines(db.query(QStringLiteral("select itemid, yitem, itemname from ") + itemList + QStringLiteral(" order by id")), pairs);
+    // A figure no row can hold keeps the workbook out (the run goes on with the next): the unit of
+    // work rolls back, a company it added with it.
+    const UnscaledRows unscaled(db, mainTable);
+    if (const QString why = FigureBeyondRange(pairs, unscaled); !why.isEmpty()) {
+        say(path + QStringLiteral("：") + why);
+        result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+        return Outcome::Skipped;
+    }
     if (!unmatched.isEmpty() && m_sink.unmatched) {
         for (const QString &line : QStringList{path} + unmatched)
             m_sink.unmatched(line);
@@ -988,9 +1011,22 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
 
     ImportNote note{QFileInfo(path).fileName(), {}, {}, {}, {}};
     const LinesRead read = WriteLines(m_sink, path, sheet.name, pairs, *write, mainTable,
-                                      second ? secondTable : QString(), company.code, period, note);
+                                      second ? secondTable : QString(), company.code, period, unscaled, note);
     RecordImportTemplate(db, company.id, recognised.tag, period.year);
-    FollowImportTotals(*write, before, period.year, read, note);
+    // Figures that each fit may make a total that does not: the workbook is kept out as one with such
+    // a figure, its unit of work rolled back.
+    const auto totalsBeyondRange = [&] {
+        const QString why = QStringLiteral("按本文件的数值算出的合计数超出了可以保存的范围，本文件没有导入。"
+                                           "请检查工作簿中过大的数值后重新导入。");
+        say(path + QStringLiteral("：") + why);
+        result.refused << QFileInfo(path).fileName() + QStringLiteral("：") + why;
+        return Outcome::Skipped;
+    };
+    try {
+        FollowImportTotals(*write, before, period.year, read, note);
+    } catch (const std::overflow_error &) {
+        return totalsBeyondRange();
+    }
     if (!m_sink.showStored) {
         note.computed.clear();
         note.carried.clear();
@@ -1006,7 +1042,11 @@ BatchImport::Outcome BatchImport::importOne(const QString &path, int number, Imp
     if (!note.cleared.isEmpty())
         say(path + QStringLiteral("：以下合计数的项目已改变，但无法重新计算，原有数值已删除：")
             + note.cleared.join(QStringLiteral("、")));
-    write->settle();
+    try {
+        write->settle();
+    } catch (const std::overflow_error &) {
+        return totalsBeyondRange();
+    }
     write->commit();
     tx.commit();
     // Said once it stands: a workbook rolled back adds no company.

@@ -96,7 +96,8 @@ struct ImportRunResult {
     // Workbooks not read for a reason of the system, not of the workbook (the reader's process not
     // started, stopped at its time limit or killed): "a.xls：why".
     QStringList unread;
-    // Workbooks left out for a line's name that cannot be stored as read: "a.xls：why".
+    // Workbooks left out for a line's name that cannot be stored as read, or a figure beyond what
+    // its row can hold (statements::Amount): "a.xls：why".
     QStringList refused;
     bool stopped = false;    // a Tarvel workbook without company name ended the run
     bool anyUnmatched = false;
@@ -109,8 +110,8 @@ QString ImportNotesText(const QList<ImportNote> &notes);
 // empty when there is none.
 QString ImportUnreadText(const QStringList &unread);
 
-// The workbooks a run left out for their names, as the closing message adds them; empty when there
-// is none.
+// The workbooks a run left out for their names or figures, as the closing message adds them; empty
+// when there is none.
 QString ImportRefusedText(const QStringList &refused);
 
 // What the run tells the form as it goes.

@@ -34,8 +34,9 @@ HeldYear ReadHeldYear(appserver::Database &db, const QString &table, const QStri
         if (row.code.isEmpty())
             continue; // a code of blanks is none: the row is a line without a code
         row.auxiliary = rows.asString(r, 2) == u"A";
+        // A figure beyond what a row can hold (stored by an older version) is none, as readers take it.
         for (int c = 0; c < 19; ++c)
-            if (!rows.isNull(r, c + 3))
+            if (!rows.isNull(r, c + 3) && Amount::readWanYuan(rows.asFloat(r, c + 3)))
                 row.cells[c] = rows.asFloat(r, c + 3);
         out << std::move(row);
     }
@@ -77,7 +78,7 @@ UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const
         row.id = rows.asInteger(r, 0);
         row.name = StoredLineName(rows.asString(r, 1)).trimmed();
         for (int i = 0; i < columns.size(); ++i)
-            if (!rows.isNull(r, i + 2))
+            if (!rows.isNull(r, i + 2) && Amount::readWanYuan(rows.asFloat(r, i + 2)))
                 row.cells[columns[i]] = rows.asFloat(r, i + 2);
         out << std::move(row);
     }

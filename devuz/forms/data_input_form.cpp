@@ -680,6 +680,7 @@ devuz::TImportJob TDataInputForm::importJob() const
     job.StartRow = SpinEdit2->value();
     job.Interest = Edit1->text();
     job.Grid = gridRows();
+    job.Columns = gridColumns();
     job.ShowStored = m_settings.ShowStoredFigures;
     return job;
 }

@@ -204,6 +204,12 @@ void TInputMoreForm::importClicked()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_target = devuz::ApplyManualMatches(m_target, pairs(), lines());
+    } catch (const devuz::PairRefused &e) {
+        // A pair whose row's figure cannot be stored for its item: nothing was written, and the
+        // window stays for another row.
+        QApplication::restoreOverrideCursor();
+        platform::showMessage(e.text(), QStringLiteral("提示"), MsgIcon::Warning, MsgButton::Ok, MsgButton::Ok, this);
+        return;
     } catch (const devuz::ImportRefused &e) {
         // The company was deleted on another desktop: its rows went with it, nothing is left to match.
         QApplication::restoreOverrideCursor();

@@ -239,7 +239,7 @@ TEST_P(BothImportsTest, AnItemGivenTwiceUnderTwoNamesTakesNeitherFigureWhenTheyD
     EXPECT_EQ(differing.DifferentLines,
               QStringList{QStringLiteral("五、现金及现金等价物净增加额（表中第4行、第6行“现金及现金等价物净增加额”）")});
     EXPECT_TRUE(devuz::ClosingMessage(QStringLiteral("数据成功导入！！"), differing)
-                    .contains(QStringLiteral("以下项目在表中有多行而数值不同，没有导入：")));
+                    .contains(QStringLiteral("以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行：")));
     EXPECT_EQ(figureOf(QStringLiteral("db_xianjc"), differingCode, QStringLiteral("2012"), net, yearEnd), std::nullopt);
     ASSERT_EQ(batch.notes.size(), 1);
     EXPECT_EQ(batch.notes.first().sameItem.size(), 2);

@@ -252,6 +252,17 @@ protected:
     {
         return int(db().query(Sql, Params).asInteger(0, 0));
     }
+    // The 年终 of the income statement's rows of a name in row order (nullopt: none).
+    static QList<std::optional<double>> FiguresOf(const QString &Year, const QString &Name)
+    {
+        const dataset::DataSet r = db().query(QStringLiteral("select fd_year from db_lir where fd_comcode = '100001' and "
+                                                             "fd_date = ? and fd_name = ? order by id"),
+                                              {Year, Name});
+        QList<std::optional<double>> out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << (r.isNull(i, 0) ? std::nullopt : std::optional<double>(std::round(r.asFloat(i, 0) * 1e6) / 1e6));
+        return out;
+    }
     // Items of the year with more than one row: by code, and by name among the rows without one.
     static int doubledItems(const QString &Year)
     {
@@ -675,6 +686,193 @@ TEST_P(StatementImportTest, RefusalsWriteNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2009'")), 0);
 }
 
+// A figure no row can hold (1e300, or 9.2e12 万元 and more as the row stores it) is refused before
+// anything is written, naming the sheet's line and cell, in a first import and in a repeat alike: one
+// no row can hold in any unit before any question, one its row's item decides on where the row is
+// read. The year then imports as before. A figure beyond the range an older version stored reads as
+// none: a repeat goes on and replaces it.
+TEST_P(StatementImportTest, AFigureBeyondTheRangeIsRefusedNamingItsCell)
+{
+    const QString tail = QStringLiteral("超出了可以保存的范围，本次导入没有写入任何数据。请在工作簿中改正这个数值，重新打开后再导入。");
+    // 2010 is there, and its pairs remembered: a first import of 2009 asks whether its items are those.
+    matchNone(run(incomeJob(QStringLiteral("2010"))));
+    const struct {
+        const char *what;
+        const char *year;
+        int unit;
+        int gridRow;
+        int position;
+        const char *text;
+        QStringList columns;
+        const char *told;
+        bool asked; // the question about the items came first
+    } cases[] = {
+        {"first import, an item's row", "2009", 0, 4, 2, "1e300", {}, "表格第5行C列（管理费用）的数值“1e300”", false},
+        {"a row no item takes", "2009", 0, 7, 1, "-1e300", {}, "表格第8行B列（其他项目）的数值“-1e300”", false},
+        {"9.2e12 万元", "2009", 2, 4, 2, "9200000000000", {}, "表格第5行C列（管理费用）的数值“9200000000000”", false},
+        // In 亿 an amount of 9.2e8 is 9.2e12 万元, which a per-share row would hold; the grid shows
+        // columns A, C and D.
+        {"in 亿", "2009", 3, 0, 1, "920000000", {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")},
+         "表格第1行C列（一、营业收入）的数值“920000000”", true},
+        {"a repeat", "2010", 0, 4, 2, "1e300", {}, "表格第5行C列（管理费用）的数值“1e300”", false},
+        {"a repeat in 亿", "2010", 3, 0, 1, "920000000", {}, "表格第1行B列（一、营业收入）的数值“920000000”", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString year = QString::fromLatin1(c.year);
+        TImportJob job = incomeJob(year);
+        job.Unit = c.unit;
+        job.Interest.clear();
+        job.Columns = c.columns;
+        job.Grid[c.gridRow][c.position] = QString::fromLatin1(c.text);
+        const QString before = exactRows("db_lir", year);
+        const QStringList pairsBefore = pairs();
+        QStringList asked;
+        const auto ask = [&asked](const QString &Question) {
+            asked << Question;
+            return true;
+        };
+        QString refused;
+        try {
+            RunImport(job, ask, {}, ask, ask);
+        } catch (const ImportRefused &e) {
+            refused = e.text();
+            EXPECT_EQ(e.kind, ImportRefused::Box::Warning);
+        } catch (const std::exception &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(refused, QString::fromUtf8(c.told) + tail);
+        EXPECT_EQ(asked.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(exactRows("db_lir", year), before);
+        EXPECT_EQ(pairs(), pairsBefore);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = ?"), {year}), year == u"2010" ? 1 : 0);
+    }
+    // The interest field likewise.
+    TImportJob interest = incomeJob(QStringLiteral("2009"));
+    interest.Interest = QStringLiteral("1e300");
+    try {
+        run(interest);
+        ADD_FAILURE() << "not refused";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("“利息支出”栏的数值“1e300”超出了可以保存的范围，本次导入没有写入任何数据。请改正后再导入。"));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2009'")), 0);
+
+    // The sheet corrected: both years import.
+    EXPECT_EQ(run(incomeJob(QStringLiteral("2009")), true).kind, TImportResult::Kind::Remembered);
+    TImportJob changed = incomeJob(QStringLiteral("2010"));
+    changed.Grid[4][2] = QStringLiteral("950000");
+    EXPECT_EQ(RunImport(changed, {}, {}, [](const QString &) { return true; }).kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_lir", "2010", "414502"), QStringLiteral("95"));
+
+    // What an older version stored beyond the range (an item's row, a total, a row no item takes) reads
+    // as no figure: a repeat replaces it, and leaves it where the sheet gives none (June).
+    db().execute(QStringLiteral("update db_lir set fd_year = 9500000000000, fd_month6 = -9500000000000 "
+                                "where fd_date = '2010' and fd_name in ('管理费用', '其他项目', '二、营业利润')"));
+    const TImportResult again = RunImport(incomeJob(QStringLiteral("2010")), {}, {}, [](const QString &) { return true; });
+    EXPECT_EQ(again.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(yearEnd("db_lir", "2010", "414502"), QStringLiteral("90"));
+    EXPECT_EQ(row("db_lir", "2010", QStringLiteral("其他项目")).value(3), QStringLiteral("7"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2010' and fd_month6 = -9500000000000")), 3);
+
+    // Figures that fit and make a total that does not (流动资产合计 of two 5e12 万元) are refused where
+    // the total would follow them: by a repeat before its question, by the matching window's 导入.
+    const auto balance = [this](const QString &Year, const char *Figure) {
+        return balanceJob(Year, {{QStringLiteral("货币资金"), QString::fromLatin1(Figure)},
+                                 {QStringLiteral("应收账款"), QString::fromLatin1(Figure)}});
+    };
+    const QString totals = QStringLiteral("按表中的数值算出的合计数超出了可以保存的范围，%1没有写入任何数据。请检查表中过大的数值。");
+    matchNone(run(balance(QStringLiteral("2012"), "100")));
+    const QString stored = exactRows("db_zich", "2012");
+    QStringList asked;
+    try {
+        RunImport(balance(QStringLiteral("2012"), "5000000000000"), {}, {}, [&asked](const QString &Question) {
+            asked << Question;
+            return true;
+        });
+        ADD_FAILURE() << "not refused";
+    } catch (const ImportRefused &e) {
+        EXPECT_EQ(e.text(), totals.arg(QStringLiteral("本次导入")));
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(exactRows("db_zich", "2012"), stored);
+    const TImportResult big = run(balance(QStringLiteral("2013"), "5000000000000"));
+    ASSERT_EQ(big.kind, TImportResult::Kind::Matching);
+    const QString written = exactRows("db_zich", "2013");
+    try {
+        matchNone(big);
+        ADD_FAILURE() << "not refused";
+    } catch (const PairRefused &e) {
+        EXPECT_EQ(e.text(), totals.arg(QStringLiteral("本次")));
+    }
+    EXPECT_EQ(exactRows("db_zich", "2013"), written);
+}
+
+// A pair that would store a figure of the sheet beyond what a row can hold in its item's unit (a
+// per-share item takes the number as the sheet gives it) is refused, naming the item and the cell:
+// by a replay with the whole import, by the matching window with nothing written and the window's
+// pairs still to be made.
+TEST_P(StatementImportTest, APairThatWouldStoreAFigureBeyondTheRangeIsRefused)
+{
+    // 基本 gives 1e13 元: 1e9 万元 as the amount the row is written with, beyond the range per share.
+    const auto sheet = [](const QString &Year, const char *Basic) {
+        TImportJob job = incomeJob(Year);
+        job.Interest.clear();
+        job.Grid = {{QStringLiteral("一、营业收入"), QStringLiteral("3000000"), QStringLiteral("12345678")},
+                    {QStringLiteral("四、净利润"), QStringLiteral("525000"), QStringLiteral("2100000")},
+                    {QStringLiteral("基本"), QStringLiteral("0.13"), QString::fromLatin1(Basic)}};
+        return job;
+    };
+    const auto window = [](const TImportResult &First, const QString &Basic) {
+        QList<QPair<QString, QString>> pairs;
+        for (const QString &item : First.UnmatchedItems)
+            pairs.append({item, item == u"基本每股收益" ? Basic : QString()});
+        return pairs;
+    };
+    const QString told = QStringLiteral("“基本每股收益”与表格第3行（基本）对应后，C列的数值“10000000000000”"
+                                        "作为该项目的数值超出了可以保存的范围，本次没有写入任何数据。");
+    // 2011 pairs 基本每股收益 with 基本.
+    const TImportResult year2011 = run(sheet(QStringLiteral("2011"), "5300"));
+    ASSERT_EQ(year2011.kind, TImportResult::Kind::Matching);
+    ApplyManualMatches(year2011.target, window(year2011, QStringLiteral("基本")));
+    EXPECT_EQ(row("db_lir", "2011", QStringLiteral("基本")).value(3), QStringLiteral("5300"));
+    const QStringList remembered = pairs();
+
+    // 2012 replays it: refused, nothing written.
+    QString refused;
+    try {
+        run(sheet(QStringLiteral("2012"), "10000000000000"), true);
+    } catch (const PairRefused &e) {
+        refused = e.text();
+    } catch (const std::exception &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, told);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = '2012'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CorpTable where idate = '2012'")), 0);
+    EXPECT_EQ(pairs(), remembered);
+
+    // Its items paired anew in the window: the pair is refused and nothing changes; another goes in.
+    const TImportResult first = run(sheet(QStringLiteral("2012"), "10000000000000"));
+    ASSERT_EQ(first.kind, TImportResult::Kind::Matching);
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("基本")).value(3), QStringLiteral("1000000000"));
+    const QString written = exactRows("db_lir", "2012");
+    const QStringList pairsThen = pairs();
+    refused.clear();
+    try {
+        ApplyManualMatches(first.target, window(first, QStringLiteral("基本")));
+    } catch (const PairRefused &e) {
+        refused = e.text();
+    } catch (const std::exception &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, told);
+    EXPECT_EQ(exactRows("db_lir", "2012"), written);
+    EXPECT_EQ(pairs(), pairsThen);
+    EXPECT_NO_THROW(ApplyManualMatches(first.target, window(first, QString())));
+    EXPECT_EQ(row("db_lir", "2012", QStringLiteral("基本")), (QStringList{QString(), "1", "1.3e-05", "1000000000"}));
+}
+
 TEST_P(StatementImportTest, RecordFileIsCreatedWhenMissingAndTheMatchTableComesWithTheUpgrade)
 {
     QFile::remove(UnmatchedItemsFile());
@@ -717,7 +915,7 @@ TEST_P(StatementImportTest, AnItemNamedTwiceInTheSheetTakesOneRowOrNoneWhenItsFi
         EXPECT_EQ(result.target.Notes.DifferentLines, c.named);
     }
     const QString said = ClosingMessage(QStringLiteral("数据成功导入！！"), {{}, {}, {}, {}, {}, {}, {QStringLiteral("管理费用（表中第5行、第12行）")}});
-    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+    EXPECT_EQ(said, QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
                                    "管理费用（表中第5行、第12行）。"));
 }
 
@@ -768,7 +966,7 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     });
     ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(asked, QStringLiteral("“华信机械有限公司”2017年的现金流量表已有数据，本次导入将替换其中3个不同的数值"
-                                    "（经营活动产生的现金流量净额、现金及现金等价物净增加额）。以下项目在表中有多行而数值不同，不导入："
+                                    "（经营活动产生的现金流量净额、现金及现金等价物净增加额）。以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入该年不属于任何项目的同名行："
                                     "现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(yearEnd("db_xianj", "2017", "600100"), QStringLiteral("none"));
     EXPECT_EQ(yearEnd("db_xianj", "2017", "600102"), QStringLiteral("null"));
@@ -776,15 +974,16 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
 
     // A repeat of 311 and 302 over the year of the same figure twice: the item's row takes neither
     // line's figure (with its items as they were it keeps what it had), and the closing message
-    // names both lines.
+    // names both lines, says that it keeps it and which line is not written.
     const TImportResult over = RunImport(cashFlow(QStringLiteral("2016"), "311", "302"), {}, {}, [](const QString &) { return true; });
     ASSERT_EQ(over.kind, TImportResult::Kind::Repeated);
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600100"), QStringLiteral("301"));
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("401"));
-    EXPECT_EQ(over.target.Notes.DifferentLines, QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行）")});
+    EXPECT_EQ(over.target.Notes.DifferentLines,
+              QStringList{QStringLiteral("现金及现金等价物净增加额（表中第4行、第6行；该项目保留原有的数值，第4行没有写入）")});
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), over.target.Notes),
-              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
-                             "现金及现金等价物净增加额（表中第4行、第6行）。"));
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
+                             "现金及现金等价物净增加额（表中第4行、第6行；该项目保留原有的数值，第4行没有写入）。"));
 
     // With an item of it changed too, the figure it kept no longer agrees with its items: it goes,
     // and so does 期末 over it, as the question says; 撤消 gives them back.
@@ -799,14 +998,74 @@ TEST_P(StatementImportTest, ATotalGivenTwiceWithDifferentFiguresIsNotComputed)
     EXPECT_EQ(yearEnd("db_xianj", "2016", "600102"), QStringLiteral("null"));
     EXPECT_EQ(asked2, QStringLiteral("“华信机械有限公司”2016年的现金流量表已有数据，本次导入将替换其中1个不同的数值（经营活动产生的现金流量净额）。"
                                      "另有2个数值无法随其项目重新计算，将被删除（现金及现金等价物净增加额、期末现金及现金等价物余额）。"
-                                     "以下项目在表中有多行而数值不同，不导入：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
+                                     "以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入该年不属于任何项目的同名行：现金及现金等价物净增加额（表中第4行、第6行）。\r是否替换？"));
     EXPECT_EQ(ClosingMessage(QStringLiteral("数据成功导入！！"), changed.target.Notes),
-              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，没有导入："
+              QStringLiteral("部分数据没有导入，表中其余的数据已成功导入。\n以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入不属于任何项目的同名行："
                              "现金及现金等价物净增加额（表中第4行、第6行）。"
                              "\n以下合计数的项目已改变，但无法重新计算，原有数值已删除：现金及现金等价物净增加额（表中各行数值不同）、"
                              "期末现金及现金等价物余额（现金及现金等价物净增加额没有计算）。"));
     EXPECT_TRUE(RestoreReplacedFigures(changed.target, changed.Replaced).ChangedRows.isEmpty());
     EXPECT_EQ(exactRows("db_xianj", "2016"), kept);
+}
+
+// A repeat of a sheet that gives an item twice with different figures writes each line into the
+// year's row of it that no item takes, as a first import stores them, and the item takes neither;
+// where the year holds the item's own row, that row keeps its figures and the line paired with it is
+// not written. The question and the closing box say just that.
+TEST_P(StatementImportTest, ARepeatSaysWhatItDoesWithAnItemGivenTwice)
+{
+    const auto sheet = [](const QString &Year, const char *First, const char *Second) {
+        TImportJob job = incomeJob(Year);
+        job.Unit = 2;
+        job.Interest.clear();
+        job.Grid[4] = {QStringLiteral("管理费用"), QString::fromLatin1(First), QString::fromLatin1(First)};
+        if (Second)
+            job.Grid.append({QStringLiteral("管理费用"), QString::fromLatin1(Second), QString::fromLatin1(Second)});
+        return job;
+    };
+    const QString sentence = QStringLiteral("以下项目在表中有多行而数值不同，各行的数值都不作为该项目的数值，只写入%1不属于任何项目的同名行：");
+    const struct {
+        const char *year;
+        const char *first; // the second line's figure in the first import (the first line's: 1,100)
+        const char *asked; // what the question says of the rows whose figures it replaces; null: none
+        const char *item;  // what the sentence says of the item
+        QList<std::optional<double>> stored; // the 年终 of the rows of 管理费用 after the repeat
+        const char *code;                    // the first row's code after the repeat
+    } cases[] = {
+        // The first import stored two rows no item takes: both take the sheet's figures.
+        {"2010", "200", "4个不同的数值（管理费用）", "管理费用（表中第5行、第12行）", {1110, 225}, ""},
+        // The first import gave the item the first row and kept the same figure beside it.
+        {"2011", "1,100", "2个不同的数值（管理费用）", "管理费用（表中第5行、第12行；该项目保留原有的数值，第5行没有写入）",
+         {1100, 225}, "414502"},
+        // The item had one line: the two lines pair with no row, and nothing changes.
+        {"2012", nullptr, nullptr, "管理费用（表中第5行、第12行；该项目保留原有的数值）", {1100}, "414502"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const QString year = QString::fromLatin1(c.year);
+        const TImportResult first = run(sheet(year, "1,100", c.first));
+        if (first.kind == TImportResult::Kind::Matching)
+            matchNone(first);
+        QString asked;
+        const TImportResult again = RunImport(sheet(year, "1,110", "225"), {}, {}, [&asked](const QString &Question) {
+            asked = Question;
+            return true;
+        });
+        ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+        if (c.asked) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("本次导入将替换其中") + QString::fromUtf8(c.asked))) << asked.toStdString();
+            EXPECT_TRUE(asked.contains(sentence.arg(QStringLiteral("该年")) + QString::fromUtf8(c.item) + u'。'))
+                << asked.toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+        }
+        const QString box = ClosingMessage(QStringLiteral("数据成功导入！！"), again.target.Notes);
+        EXPECT_TRUE(box.contains(u'\n' + sentence.arg(QString()) + QString::fromUtf8(c.item) + u'。')) << box.toStdString();
+        EXPECT_EQ(FiguresOf(year, QStringLiteral("管理费用")), c.stored);
+        EXPECT_EQ(row("db_lir", year, QStringLiteral("管理费用")).value(0), QString::fromLatin1(c.code));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from db_lir where fd_date = ? and fd_code = '414502'"), {year}),
+                  c.code[0] ? 1 : 0);
+    }
 }
 
 // Another program writes the year while the user reads the question about the items: the import

@@ -171,6 +171,43 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from db_zich where fd_date = '2011'")), 0);
 }
 
+// The window's 导入 that would make a figure no row can hold (流动资产合计 of two 5e12 万元) writes
+// nothing and says why; the window stays, to pair otherwise or take the import back.
+TEST_P(MatchingWindowTest, APairingRefusedForItsFiguresKeepsTheWindow)
+{
+    handOver();
+    devuz::TImportJob job;
+    job.CorpId = QString::number(kCorpId);
+    job.CorpCode = QStringLiteral("100001");
+    job.CorpName = QStringLiteral("华信机械有限公司");
+    job.Year = QStringLiteral("2011");
+    job.Type = 0;
+    job.Format = 0;
+    job.Unit = 2;
+    job.Periods[18] = true;
+    job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("5000000000000")},
+                {QStringLiteral("应收账款"), QStringLiteral("5000000000000")}};
+    const devuz::TImportResult result = devuz::RunImport(job, {});
+    ASSERT_EQ(result.kind, devuz::TImportResult::Kind::Matching);
+    const auto rows = []() -> QString {
+        const dataset::DataSet r =
+            formsDb().query(QStringLiteral("select count(*), count(fd_code) from db_zich where fd_date = '2011'"));
+        return r.asString(0, 0) + u'/' + r.asString(0, 1);
+    };
+    const QString written = rows();
+
+    MessageRecorder messages;
+    TInputMoreForm form(result.target, {QStringLiteral("应收票据")}, result.UnmatchedRowNames);
+    form.show();
+    control<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("按表中的数值算出的合计数超出了可以保存的范围，本次没有写入任何数据。请检查表中过大的数值。"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.undone());
+    EXPECT_EQ(rows(), written);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Match")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MatchingWindowTest, ::testing::ValuesIn(testEngines()), EngineParamName());
 
 // As a new user goes: the sample company loaded and handed over from 导入数据, its LibreOffice-made

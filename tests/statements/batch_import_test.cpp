@@ -1100,6 +1100,71 @@ TEST_P(BatchImportTest, AWorkbookWhoseNameCannotBeStoredIsLeftOutAndTheRunGoesOn
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
 }
 
+// A figure no row can hold (1e300; 9.2e16 元, which is 9.2e12 万元), or a total its figures make
+// beyond it, keeps its workbook out, in either layout: nothing of it is written, not even the company
+// it would add; the box names it (with the line's cell) and why, and the run goes on with the next
+// workbook. A figure beyond the range a year holds from before reads as none: the year imports again.
+TEST_P(BatchImportTest, AFigureBeyondTheRangeKeepsItsWorkbookOutAndTheRunGoesOn)
+{
+    const auto lines = [](double Cash, double Receivable) {
+        return QList<Line>{{QStringLiteral("货币资金"), Cash}, {QStringLiteral("应收账款"), Receivable}};
+    };
+    const QString tail = QStringLiteral("超出了可以保存的范围，本文件没有导入。请在工作簿中改正这个数值后重新导入。");
+    const struct {
+        ImportLayout layout;
+        double cash;
+        double receivable;
+        QString told;
+    } cases[] = {
+        {ImportLayout::ZP3, 1000000, 1e300, QStringLiteral("b.xlsx：第9行C列（应收账款）的数值“1e+300”") + tail},
+        {ImportLayout::Tarvel, 1000000, -9.2e16, QStringLiteral("b.xlsx：第3行C列（应收账款）的数值“-9.2e+16”") + tail},
+        // 流动资产合计 of two 5e12 万元.
+        {ImportLayout::ZP3, 5e16, 5e16,
+         QStringLiteral("b.xlsx：按本文件的数值算出的合计数超出了可以保存的范围，本文件没有导入。请检查工作簿中过大的数值后重新导入。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        db().execute(QStringLiteral("delete from corp; delete from CorpTable; delete from db_zich"));
+        QTemporaryDir dir;
+        const QStringList companies{QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("丙公司")};
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dir.filePath(QStringLiteral("abc").mid(i, 1) + QStringLiteral(".xlsx"));
+            const QList<Line> sheet = i == 1 ? lines(c.cash, c.receivable) : lines(1000000, 50000);
+            if (c.layout == ImportLayout::ZP3)
+                SaveZp3(path, StatementKind::BalanceSheet, sheet, 12, companies[i]);
+            else
+                SaveTarvel(path, companies[i], QStringLiteral("资产负债表"), sheet);
+        }
+        m_log.clear();
+        const ImportRunResult result = run(c.layout, dir.path());
+        const QString &told = c.told;
+        EXPECT_EQ(result.refused, QStringList{told});
+        EXPECT_TRUE(ImportRefusedText(result.refused).endsWith(QStringLiteral("以下文件没有导入：\n") + told));
+        EXPECT_TRUE(m_log.contains(dir.filePath(QStringLiteral("b.xlsx：")) + told.mid(7))) << m_log.join(u'\n').toStdString();
+        EXPECT_FALSE(result.stopped);
+        for (const QString &company : {companies[0], companies[2]}) {
+            const QString code = CompanyCode(company);
+            ASSERT_FALSE(code.isEmpty()) << company.toStdString();
+            EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("应收账款"), QStringLiteral("fd_year")),
+                      QList<std::optional<double>>{5});
+        }
+        EXPECT_EQ(CompanyCode(companies[1]), QString());
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) from corp")).asInteger(0, 0), 2);
+        EXPECT_FALSE(m_log.contains(QStringLiteral("乙公司公司添加成功！")));
+    }
+
+    // What an older version stored beyond the range: the workbook imports again, over and beside it.
+    const QString code = CompanyCode(QStringLiteral("甲公司"));
+    db().execute(QStringLiteral("update db_zich set fd_year = 9500000000000, fd_month6 = 9500000000000 where fd_comcode = ?"),
+                 {code});
+    QTemporaryDir again;
+    SaveTarvel(again.filePath(QStringLiteral("a.xlsx")), QStringLiteral("甲公司"), QStringLiteral("资产负债表"), lines(1000000, 60000));
+    const ImportRunResult result = run(ImportLayout::Tarvel, again.path());
+    EXPECT_TRUE(result.refused.isEmpty());
+    EXPECT_EQ(FiguresOf(QStringLiteral("db_zich"), code, QStringLiteral("应收账款"), QStringLiteral("fd_year")),
+              QList<std::optional<double>>{6});
+}
+
 // An .xls with half a character in a text, which cannot be read: either layout names the file and
 // the cell in the closing box, not only in the log.
 TEST_P(BatchImportTest, AnXlsWithHalfACharacterIsNamedWithItsCell)

@@ -1094,9 +1094,9 @@ TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
     EXPECT_EQ(cashRows(), 2);
 }
 
-// The same final sheet gives the same stored year whatever path brought it: 所得税费用 given twice with
-// two figures, then once (105), leaves 净利润 made of 利润总额 423 and it (318), as a first import of the
-// final sheet does.
+// The same final sheet gives the same stored year whatever path brought it: beside the company's own
+// line, 所得税费用 given twice with two figures, then once (105), leaves 净利润 made of 利润总额 423 and
+// it (318), as a first import of the final sheet does.
 TEST_P(EveryWriterTest, TheSameFinalSheetGivesTheSameYearByEitherPath)
 {
     const QString company = QStringLiteral("100001");
@@ -1109,8 +1109,10 @@ TEST_P(EveryWriterTest, TheSameFinalSheetGivesTheSameYearByEitherPath)
     const auto answer = [](const QString &) { return true; };
     const auto sheet = [](QList<const char *> Taxes) {
         QList<QStringList> grid{{QStringLiteral("一、营业收入"), QStringLiteral("1000")},
-                                {QStringLiteral("减：营业成本"), QStringLiteral("580")},
+                                {QStringLiteral("减：营业成本"), QStringLiteral("591")},
+                                {QStringLiteral("加：其他收益（自编）"), QStringLiteral("11")},
                                 {QStringLiteral("二、营业利润"), QStringLiteral("420")},
+                                {QStringLiteral("加：营业外收入"), QStringLiteral("3")},
                                 {QStringLiteral("三、利润总额"), QStringLiteral("423")}};
         for (const char *tax : Taxes)
             grid.append({QStringLiteral("减：所得税费用"), QString::fromLatin1(tax)});

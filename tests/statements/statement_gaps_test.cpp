@@ -466,6 +466,8 @@ TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
         {"placeholders an import left beside a missing item", "db_zich", "2023",
          TRows{{"111005", std::nullopt, "A"}, {"113002", std::nullopt, "A"}, {"113005", 300}, {"110100", 900}},
          TRows{{"111001", 500}, {"111005", std::nullopt, "A"}}, {"111001"}},
+        {"placeholders of another year report nothing", "db_zich", "2023", TRows{{"113005", 300}, {"110100", 900}},
+         TRows{{"111001", 500}, {"111005", std::nullopt, "A"}, {"113002", std::nullopt, "A"}}, {"111001"}},
         {"a 减： line inside 营业利润", "db_lir", "2024",
          TRows{{"401003", 1000}, {"401504", 600}, {"减：自编费用", 30}, {"420100", 370}}, {}, {}},
         {"500 元 short on a sheet given to the 元", "db_zich", "2023", toTheYuan, TRows{{"111002", 1}}, {"111002"}},

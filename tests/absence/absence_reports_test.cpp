@@ -207,6 +207,10 @@ const QList<TReportRow> &ReportTable()
         {"2012年应收账款净额没有数值", "2012年资产负债表的应收账款净额没有数据|2012年华信机械有限公司应收账款没有数据",
          "资产结构(基本)?合理|营业环节占用的资金|^公司短期偿债能力"},
         {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据", CASH_VS_PROFIT},
+        // The net line's member 存货跌价准备 has no figure either: the new funds of 自我发展能力 are made of
+        // the allowances' rise, and the verdict over the working capital's turnover.
+        {"2011年存货净额没有数据", "2011年资产负债表的(减：存货跌价准备|存货净额)没有数据",
+         "营运能力变化不明显|^说明在没有外部资金来源的情况下"},
     };
     return rows;
 }
@@ -229,6 +233,12 @@ const QList<TAbsenceKind> &ReportKinds()
         };
         k << TAbsenceKind{"AReceivableWithoutANumberInTheAnalysisYear", "2012年应收账款净额没有数值", false,
                           [=] { blank("db_zich", "2012", "'113001', '113904'"); }};
+        // 存货净额 and 存货跌价准备 without a row in 2011, 存货 given: the net line has no figure there.
+        k << TAbsenceKind{"AComparedYearWithoutItsInventoryNetLine", "2011年存货净额没有数据", false, [] {
+                              Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' "
+                                           "and fd_code in ('115001', '115502')",
+                                           {FixtureCode});
+                          }};
         k << TAbsenceKind{"AnOperatingProfitWithoutANumberInTheComparedYear", "2011年营业利润没有数值", false, [=] {
                               blank("db_lir", "2011", "'420100'");
                               blank("db_lirc", "2011", "'420100'");

@@ -631,6 +631,32 @@ TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
     }
 }
 
+// 2011's 存货净额 without a row over a 存货跌价准备 without one (存货 given): 财务状况 tells the other
+// assets' changes without 共计, the line once after them, and writes the reasons of the liabilities
+// and the equity, which state no asset, whole; 资本结构 has nothing to say missing.
+TEST_P(AbsentFiguresTest, AnAssetWithoutAFigureTakesNoLiabilityOrEquityReasonWithIt)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_date = '2011' and fd_code in ('115001', '115502')");
+    const QString line = QStringLiteral("2011年资产负债表的存货净额没有数据。");
+    const QString liabilities = QStringLiteral("(四)负债增减变化原因|具体来说，以下项目的变动使负债总额增加：长期借款增加100.00万元，"
+                                               "短期借款增加150.00万元，应付账款增加150.00万元，其他应付款增加40.00万元，共计增加440.00万元。|");
+    const QString equity = QStringLiteral("(六)权益变化原因|具体来说，以下项目的变动使所有者权益增加：未分配利润增加755.00万元，"
+                                          "盈余公积增加90.00万元，共计增加845.00万元。");
+    const QString condition = PageOf(Run({"财务状况", TReportKind::FinancialCondition, 0}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(condition.contains(QStringLiteral("(四)总资产增减变化原因|具体来说，以下项目的变动使资产总额增加：固定资产净额增加400.00万元，"
+                                                  "应收账款净额增加290.00万元，货币资金增加150.00万元，长期投资净额增加70.00万元，"
+                                                  "短期投资净额增加35.00万元。|")))
+        << condition.toStdString();
+    EXPECT_TRUE(condition.contains(liabilities)) << condition.toStdString();
+    EXPECT_TRUE(condition.contains(equity)) << condition.toStdString();
+    const QString assets = Between(ReportPageTexts(), QStringLiteral("一、"), QStringLiteral("二、")).join(u'|');
+    EXPECT_EQ(assets.count(line), 1) << assets.toStdString();
+    const QString capital = PageOf(Run({"资本结构", TReportKind::None, 6}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(capital.contains(liabilities)) << capital.toStdString();
+    EXPECT_TRUE(capital.contains(equity)) << capital.toStdString();
+    EXPECT_FALSE(capital.contains(QStringLiteral("没有数据"))) << capital.toStdString();
+}
+
 // 应收票据 and 应付票据 stored without a number (lines the company does not use) under 2012 totals all
 // given: a text of the two totals is written, and 问题诊断 opens no chapter for the line alone.
 TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)

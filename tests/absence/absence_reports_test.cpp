@@ -362,9 +362,15 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
         return problems;
     const QString controlText = Control.join(u'\n'), gappedText = Gapped.join(u'\n');
     const QSet<QString> controlFigures = Figures(controlText);
-    QSet<QString> controlTitles;
+    QSet<QString> controlTitles, gappedTitles;
     for (const QString &line : Control)
         controlTitles << HeadingTitle(line);
+    for (const QString &line : Gapped)
+        gappedTitles << HeadingTitle(line);
+    // Every part keeps its heading, whatever it leaves out; 问题诊断's chapters are the problems it finds.
+    for (const QString &title : std::as_const(controlTitles))
+        if (!title.isEmpty() && !gappedTitles.contains(title) && Report != u"问题诊断")
+            problem(QStringLiteral("part gone: ") + title);
     QHash<QString, int> count;
     for (const QString &line : Control)
         ++count[line];

@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 struct TReportChoice {
@@ -572,8 +574,8 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
 
 // The company's own lines, stored without a code inside totals that hold them (an asset line in
 // 流动资产合计, a liability line in 流动负债合计, an income line in 营业利润, the totals moved by them), are
-// its figures: no period lacks anything, and no page says something is missing or shows N/A where the
-// control does not.
+// its figures: no period lacks anything, no page says something is missing or shows N/A where the
+// control does not, and the reasons of 营业利润's change tell the own line's part, adding up to it.
 TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
 {
     const TAbsencePeriods periods = TAbsenceKind{"", "", false, {}}.Periods();
@@ -614,9 +616,30 @@ TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
                 << table << " " << year.toStdString() << ": "
                 << (gap ? (gap->TotalCodes + gap->AbsentCodes + gap->SentenceBlankCodes).join(u',').toStdString() : "");
         }
-    const QMap<QString, QStringList> own = missingLines(WritePages(periods, PrepareReports()));
+    const QMap<QString, QStringList> pages = WritePages(periods, PrepareReports());
+    const QMap<QString, QStringList> own = missingLines(pages);
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         EXPECT_EQ(it.value(), control.value(it.key())) << it.key().toStdString();
+    // The rises and falls a total's change is told of add up to that change, the own line's told
+    // among them: "营业利润为3,520.00万元，与2011年的2,640.00万元…增加项与减少项相抵，使营业利润增长880.00万元".
+    static const QRegularExpression balance(QStringLiteral("增加项与减少项相抵，使(\\S+?)(增长|下降)([\\d,]+\\.\\d+)万元"));
+    const auto amount = [](QString Text) { return Text.remove(u',').toDouble(); };
+    int told = 0;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (const QString &line : it.value()) {
+            const QRegularExpressionMatch m = balance.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QRegularExpression change(QRegularExpression::escape(m.captured(1))
+                                            + QStringLiteral("为([\\d,]+\\.\\d+)万元，与[^，]*?的([\\d,]+\\.\\d+)万元"));
+            const QRegularExpressionMatch c = change.match(line);
+            if (!c.hasMatch())
+                continue;
+            ++told;
+            EXPECT_NEAR(std::fabs(amount(c.captured(1)) - amount(c.captured(2))), amount(m.captured(3)), 0.005)
+                << it.key().toStdString() << ": " << line.toStdString();
+        }
+    EXPECT_GT(told, 0);
 }
 
 // Supplementary figures entered for 2011's second half (数据输入 takes them by period) make no balance

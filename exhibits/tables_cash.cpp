@@ -326,10 +326,6 @@ std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context)
     const TMissingFiguresAsNA missingAsNA;
     if (!TableSwitchedOn(kCashManagementCode, Context))
         return std::nullopt;
-    // Without net profit in the cash-flow supplement a period has no statement to speak of.
-    for (int p = 0; p < PeriodsShown(Context); ++p)
-        if (PeriodReader{Context, p}.cash("720100") == 0)
-            return std::nullopt;
     const QStringList names{QStringLiteral("销售收现率"), QStringLiteral("净收益营运指数"),
                             QStringLiteral("现金营运指数")};
     const auto compute = [&Context](const PeriodReader &In) -> QList<std::optional<double>> {

@@ -51,7 +51,8 @@ std::optional<TExhibitTable> MakeCashProfitabilityTable(TAnalysisContext &Contex
 void BuildCashProfitabilityTable();
 
 // b041 "现金管理效率指标": balance changes against the period before each shown period. None when
-// a shown period has no net profit in the cash-flow supplement (720100) or divides by zero.
+// a shown period divides by zero; a period that did not file the cash-flow reconciliation keeps its
+// 销售收现率, the cells over the reconciliation's lines reading N/A in a report.
 // The context's periods are left as they were.
 std::optional<TExhibitTable> MakeCashManagementTable(TAnalysisContext &Context = analysisContext());
 void BuildCashManagementTable();

@@ -135,7 +135,7 @@ private:
     QString blankLine(const QString &Code, const TBalancePeriod &Period, int Depth = 0) const
     {
         // A missing item without a row has no change to tell either, even where a reader derived it.
-        if (m_absent.value(&Period).contains(Code))
+        if (m_absent.value(&Period).contains(Code) || Period.Unread.contains(Code))
             return Code;
         if (Period.Blanks.contains(Code)) {
             const bool lacks = !TStatementGapGuard::Active() || !StoredFigure([&] {
@@ -286,7 +286,14 @@ TBalancePeriod ReadBalancePeriod(int K, TAnalysisContext &Context)
                 period.Blanks.insert(item);
             continue;
         }
-        period.Values.insert(item, PeriodValue(Balance, K, item, Context));
+        // Each item's read on its own: one the statement holds no figure of (a net line derived over a
+        // missing member) has no change to tell, and takes no other total's text with it.
+        const std::optional<double> figure = StoredFigure([&] { return PeriodValue(Balance, K, item, Context); });
+        if (!figure) {
+            period.Unread.insert(item);
+            continue;
+        }
+        period.Values.insert(item, *figure);
         period.Names.insert(item, rows.asString(r, name));
     }
     return period;

@@ -24,6 +24,8 @@ struct TBalancePeriod {
     QHash<QString, double> Values; // by item code
     QHash<QString, QString> Names; // by item code, as the row names it
     QSet<QString> Blanks;          // items whose own line holds no number in the period
+    QSet<QString> Unread;          // items with a figure in a row the statement holds as none (a net
+                                   // line derived over a missing member): their read meets a gap
     QString Company, Year, Column; // the period read
 };
 

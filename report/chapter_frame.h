@@ -68,5 +68,5 @@ void WriteChapterEntry(TReportRun &Run, int &ChapterNo, int EntryIndex);
 // entry, the chapter's hint) and the chapter writer of each entry. Entries of a chapter code
 // without a writer are skipped (no heading, no number used); their titles come back, each once,
 // in template order. The entries of one code in a row are one chapter (TChapterLines): a section
-// that says nothing but what is missing opens none, and a missing line is said once in it.
+// keeps its heading whatever it leaves out, and a missing line is said once in it.
 QStringList WalkChapterOrder(TReportRun &Run);

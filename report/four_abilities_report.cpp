@@ -72,7 +72,7 @@ void WriteFourAbilitiesReport(TReportRun &Run)
     int number = 1;
     for (const TAbilitiesChapter &chapter : AbilitiesChapters()) {
         SweepProgress(Run.Progress, chapter.Progress, 100);
-        // A chapter says what is missing once; a section of nothing else opens none.
+        // A chapter says what is missing once; each section keeps its heading.
         TChapterLines lines(Run);
         lines.Section([&](TReportRun &R) {
             R.Writer.AddHeading1(NumberToChineseNumeral(number++) + QStringLiteral("、") + chapter.Title);
@@ -80,9 +80,8 @@ void WriteFourAbilitiesReport(TReportRun &Run)
         });
         int section = 1;
         for (const TAbilitiesSection &s : chapter.Sections) {
-            const QString heading = u'(' + NumberToChineseNumeral(section) + u')' + s.Title;
-            if (lines.Section([&](TReportRun &R) { RunSteps(R, QList<TReportStep>{StepHeading2(heading)} + s.Steps); }))
-                ++section;
+            const QString heading = u'(' + NumberToChineseNumeral(section++) + u')' + s.Title;
+            lines.Section([&](TReportRun &R) { RunSteps(R, QList<TReportStep>{StepHeading2(heading)} + s.Steps); });
         }
         lines.Finish();
     }

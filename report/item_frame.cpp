@@ -275,7 +275,7 @@ QStringList ReadRankedItems(const QString &Table, const QString &Company, const 
     QStringList read = codes;
     if (TStatementGapGuard *guard = TStatementGapGuard::Active())
         if (const std::optional<TStatementGap> lacks = guard->Lacks(table, Company, Period.Date, Period.Field))
-            for (const QString &code : lacks->TotalCodes + lacks->BlankCodes + lacks->SentenceBlankCodes)
+            for (const QString &code : lacks->TotalCodes + lacks->BlankCodes + lacks->SentenceBlankCodes + lacks->AbsentCodes)
                 if (inFamily(code, Patterns))
                     read << code;
     for (const QString &code : std::as_const(read))

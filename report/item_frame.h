@@ -69,8 +69,9 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context =
 
 // A sentence's read of every item of a family of Table (code patterns, "_" for any one digit) in a
 // period of Company, as a ranking of them reads them: its rows, and the items the period lacks among
-// them (a total without a figure may have no row). It meets the gap of an item without a figure,
-// which a ranking would otherwise leave out in silence. Returns the codes of the family's rows.
+// them (a total without a figure, or an item its stored totals say is missing, may have no row). It
+// meets the gap of an item without a figure, which a ranking would otherwise leave out in silence.
+// Returns the codes of the family's rows.
 QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
                             const QStringList &Patterns);
 

@@ -12,6 +12,7 @@
 #include "statements/total_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 QString &otherProfitText()
@@ -66,6 +67,12 @@ QString code(int IncomeIndex)
     QString c;
     AssignStr(QString::fromLatin1(IncomeItemCodeTable[IncomeIndex]), c);
     return c;
+}
+
+// Figures are 万元; a hundredth of a yuan is the finest a statement holds.
+double toCents(double Value)
+{
+    return std::round(Value / 1e-6) * 1e-6;
 }
 
 // Period 0 for CurCorpCode, period 1 for CompareCorpCode.
@@ -259,6 +266,19 @@ void GetOperatingProfitDriversText(QString &Text, TAnalysisContext &Context)
     const QList<TTotalMember> members = incomeTotalMembers(code(9), Context);
     rankInto(members, 1, descending, Context, changesA, namesA);
     rankInto(members, -1, descending, Context, changesB, namesB);
+    // What the items leave unexplained is the company's own lines inside the total (a read of a missing
+    // item left the text out before): told as its 其他项目, as the balance-sheet totals tell theirs, so
+    // that the rises and falls add up to the change of the total.
+    long double told = 0;
+    for (qsizetype i = 0; i < ContributionSlots; ++i)
+        told += (namesA[i].isEmpty() ? 0 : changesA[i]) - (namesB[i].isEmpty() ? 0 : changesB[i]);
+    if (const double rest = toCents(double(totals[0] - totals[1] - told)); rest != 0) {
+        const qsizetype free = namesA.indexOf(QString());
+        if (free >= 0) {
+            changesA[free] = rest;
+            namesA[free] = QStringLiteral("其他项目");
+        }
+    }
     DescribeItemContributions(ItemNarrativeSettings(Context), QStringLiteral("营业利润"), ItemPeriodLabels(Context),
                               Subjects(Context), totals, changesA, changesB, namesA, namesB, Text);
 }

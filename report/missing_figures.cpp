@@ -460,8 +460,8 @@ bool TChapterLines::Section(const std::function<void(TReportRun &Run)> &Write)
     QStringList lines;
     for (size_t i = start; i < m_hold->Calls.size(); ++i) {
         const Hold::Call &call = m_hold->Calls[i];
-        if (call.What == Hold::Kind::Heading)
-            continue;
+        // A section's heading stands whatever it leaves out: only a part without one (a table of
+        // 指标报告) is dropped for saying nothing but what is missing.
         if (call.What != Hold::Kind::Paragraph)
             return true;
         QString rest = call.Text;
@@ -504,29 +504,36 @@ void TChapterLines::release()
     auto at = std::find_if(calls.begin(), calls.end(), [](const Hold::Call &c) { return c.What != Hold::Kind::Chapter; });
     for (const QString &line : std::as_const(top))
         at = calls.insert(at, Hold::Call{Hold::Kind::Paragraph, line, {}}) + 1;
-    // Whether the paragraph at At follows a section's heading with no text of the section after it.
-    const auto onlyTextUnderHeading = [&](size_t At) {
+    // Whether the paragraph at At follows a section's heading with no text of the section after it,
+    // only its tables or charts.
+    const auto onlyExhibitsUnderHeading = [&](size_t At) {
         size_t before = At;
         while (before > 0 && calls[before - 1].What == Hold::Kind::Lead)
             --before;
         if (before == 0 || calls[before - 1].What != Hold::Kind::Heading)
             return false;
+        bool exhibits = false;
         for (size_t k = At + 1; k < calls.size(); ++k) {
             const Hold::Call &next = calls[k];
             if (next.What == Hold::Kind::Heading || next.What == Hold::Kind::Chapter)
                 break;
-            if (next.What != Hold::Kind::Paragraph)
+            if (next.What != Hold::Kind::Paragraph) {
+                exhibits = exhibits || next.What == Hold::Kind::Other;
                 continue;
+            }
             QString rest = next.Text;
             for (const QString &line : linesIn(next.Text))
                 rest.remove(line);
             if (!rest.trimmed().isEmpty())
                 return false;
         }
-        return true;
+        return exhibits;
     };
-    // A line said already is not said again; a paragraph of such lines alone goes, and with it a
-    // lead-in before it.
+    // A line said already (or one of items a total's line of the period said) is not said again; a
+    // paragraph of such lines alone goes, and with it a lead-in before it.
+    QList<TStatementGap> saidGaps;
+    for (const QString &line : std::as_const(m_said))
+        saidGaps << m_lines.value(line);
     for (size_t i = 0; i < calls.size(); ++i) {
         Hold::Call &call = calls[i];
         if (call.What != Hold::Kind::Paragraph)
@@ -534,19 +541,22 @@ void TChapterLines::release()
         const QStringList lines = linesIn(call.Text);
         QString text = call.Text;
         for (const QString &line : lines)
-            if (m_said.contains(line))
+            if (m_said.contains(line) || NamedByAnother(m_lines.value(line), saidGaps))
                 text.remove(line);
         for (const QString &line : lines)
-            m_said.insert(line);
+            if (!m_said.contains(line)) {
+                m_said.insert(line);
+                saidGaps << m_lines.value(line);
+            }
         if (text == call.Text)
             continue;
         if (!text.trimmed().isEmpty()) {
             call.Text = text;
             continue;
         }
-        // A section's heading stands with its text or with the line of what it lacks: the line stays
-        // where no other text of the section follows its heading.
-        if (onlyTextUnderHeading(i))
+        // A section that keeps its tables or charts and no text says under its heading what their
+        // cells lack; one with nothing else keeps its heading alone, the chapter having said it.
+        if (onlyExhibitsUnderHeading(i))
             continue;
         call.What = Hold::Kind::Other;
         call.Write = [](TReportWriter &) {};

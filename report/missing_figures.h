@@ -49,11 +49,12 @@ int GapsTakenByParts();
 
 // A chapter of a report (the entries of one chapter code in a row of a template's walk), the part
 // a user reads as one: what its sections write is held until it ends, and what is missing is said
-// once in it. A section that says nothing but what is missing (every text of it left out) opens
-// no section: it is dropped whole, and the chapter's sections after it close up their numbers; its
-// lines stand once under the chapter's heading, unless the chapter says them elsewhere. A line the
-// chapter said already is not said again, also where it ends a paragraph of texts. Lines are those
-// MissingFiguresLine makes while the chapter lives.
+// once in it. A section keeps its heading whatever it leaves out; a part without a heading that
+// says nothing but what is missing (a table of 指标报告 left out) is dropped, its lines standing once
+// under the chapter's heading, unless the chapter says them elsewhere. A line the chapter said
+// already is not said again, also where it ends a paragraph of texts or stands alone under a
+// heading, but under the heading of a section that keeps its tables or charts and no text. Lines
+// are those MissingFiguresLine makes while the chapter lives.
 class TChapterLines {
 public:
     // Holds what is written through Run() until Finish (or the end of its life).
@@ -64,7 +65,8 @@ public:
 
     // The run the sections write through; its LeftOutSections counts the sections dropped.
     TReportRun &Run();
-    // Writes one section; false when it said nothing but what is missing and was dropped.
+    // Writes one section; false when, without a heading, it said nothing but what is missing and was
+    // dropped.
     bool Section(const std::function<void(TReportRun &Run)> &Write);
     // The chapter to the writer underneath; the run's notice goes back to the run it came from.
     void Finish();

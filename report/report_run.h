@@ -35,8 +35,8 @@ struct TReportRun {
     bool ViewReportState = false;
     bool IndicatorReportState = false;
 
-    // Sections of the current run of entries of one chapter code that their chapter left out; the
-    // sections after them close up their numbers. The walk starts it at 0 with every chapter.
+    // Sections of the current run of entries of one chapter code left out whole, heading and all (a
+    // writer's LeaveOutSection); the sections after them close up their numbers. The walk starts it at 0 with every chapter.
     int LeftOutSections = 0;
 
     // What the window says when a finished report had nothing to write ("未发现问题。").

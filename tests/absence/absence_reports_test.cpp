@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 struct TReportChoice {
@@ -207,6 +209,10 @@ const QList<TReportRow> &ReportTable()
         {"2012年应收账款净额没有数值", "2012年资产负债表的应收账款净额没有数据|2012年华信机械有限公司应收账款没有数据",
          "资产结构(基本)?合理|营业环节占用的资金|^公司短期偿债能力"},
         {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据", CASH_VS_PROFIT},
+        // The net line's member 存货跌价准备 has no figure either: the new funds of 自我发展能力 are made of
+        // the allowances' rise, and the verdict over the working capital's turnover.
+        {"2011年存货净额没有数据", "2011年资产负债表的(减：存货跌价准备|存货净额)没有数据",
+         "营运能力变化不明显|^说明在没有外部资金来源的情况下"},
     };
     return rows;
 }
@@ -229,6 +235,12 @@ const QList<TAbsenceKind> &ReportKinds()
         };
         k << TAbsenceKind{"AReceivableWithoutANumberInTheAnalysisYear", "2012年应收账款净额没有数值", false,
                           [=] { blank("db_zich", "2012", "'113001', '113904'"); }};
+        // 存货净额 and 存货跌价准备 without a row in 2011, 存货 given: the net line has no figure there.
+        k << TAbsenceKind{"AComparedYearWithoutItsInventoryNetLine", "2011年存货净额没有数据", false, [] {
+                              Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' "
+                                           "and fd_code in ('115001', '115502')",
+                                           {FixtureCode});
+                          }};
         k << TAbsenceKind{"AnOperatingProfitWithoutANumberInTheComparedYear", "2011年营业利润没有数值", false, [=] {
                               blank("db_lir", "2011", "'420100'");
                               blank("db_lirc", "2011", "'420100'");
@@ -352,9 +364,15 @@ QStringList PageProblems(const TReportRow &Row, const QString &Report, const QSt
         return problems;
     const QString controlText = Control.join(u'\n'), gappedText = Gapped.join(u'\n');
     const QSet<QString> controlFigures = Figures(controlText);
-    QSet<QString> controlTitles;
+    QSet<QString> controlTitles, gappedTitles;
     for (const QString &line : Control)
         controlTitles << HeadingTitle(line);
+    for (const QString &line : Gapped)
+        gappedTitles << HeadingTitle(line);
+    // Every part keeps its heading, whatever it leaves out; 问题诊断's chapters are the problems it finds.
+    for (const QString &title : std::as_const(controlTitles))
+        if (!title.isEmpty() && !gappedTitles.contains(title) && Report != u"问题诊断")
+            problem(QStringLiteral("part gone: ") + title);
     QHash<QString, int> count;
     for (const QString &line : Control)
         ++count[line];
@@ -556,8 +574,8 @@ TEST_P(AbsenceReportsTest, EveryReportStatesNoFigureBuiltOnTheAbsentOne)
 
 // The company's own lines, stored without a code inside totals that hold them (an asset line in
 // 流动资产合计, a liability line in 流动负债合计, an income line in 营业利润, the totals moved by them), are
-// its figures: no period lacks anything, and no page says something is missing or shows N/A where the
-// control does not.
+// its figures: no period lacks anything, no page says something is missing or shows N/A where the
+// control does not, and the reasons of 营业利润's change tell the own line's part, adding up to it.
 TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
 {
     const TAbsencePeriods periods = TAbsenceKind{"", "", false, {}}.Periods();
@@ -600,9 +618,30 @@ TEST_P(AbsenceReportsTest, OwnLinesInsideTheTotalsMakeNothingMissing)
                 << table << " " << year.toStdString() << ": "
                 << (gap ? (gap->TotalCodes + gap->AbsentCodes + gap->SentenceBlankCodes).join(u',').toStdString() : "");
         }
-    const QMap<QString, QStringList> own = missingLines(WritePages(periods, PrepareReports()));
+    const QMap<QString, QStringList> pages = WritePages(periods, PrepareReports());
+    const QMap<QString, QStringList> own = missingLines(pages);
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         EXPECT_EQ(it.value(), control.value(it.key())) << it.key().toStdString();
+    // The rises and falls a total's change is told of add up to that change, the own line's told
+    // among them: "营业利润为3,520.00万元，与2011年的2,640.00万元…增加项与减少项相抵，使营业利润增长880.00万元".
+    static const QRegularExpression balance(QStringLiteral("增加项与减少项相抵，使(\\S+?)(增长|下降)([\\d,]+\\.\\d+)万元"));
+    const auto amount = [](QString Text) { return Text.remove(u',').toDouble(); };
+    int told = 0;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (const QString &line : it.value()) {
+            const QRegularExpressionMatch m = balance.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QRegularExpression change(QRegularExpression::escape(m.captured(1))
+                                            + QStringLiteral("为([\\d,]+\\.\\d+)万元，与[^，]*?的([\\d,]+\\.\\d+)万元"));
+            const QRegularExpressionMatch c = change.match(line);
+            if (!c.hasMatch())
+                continue;
+            ++told;
+            EXPECT_NEAR(std::fabs(amount(c.captured(1)) - amount(c.captured(2))), amount(m.captured(3)), 0.005)
+                << it.key().toStdString() << ": " << line.toStdString();
+        }
+    EXPECT_GT(told, 0);
 }
 
 // Supplementary figures entered for 2011's second half (数据输入 takes them by period) make no balance

@@ -3,6 +3,7 @@
 #include "exhibits/tables_cash.h"
 #include "exhibits/tables_diagnosis.h"
 #include "analysis/statement_snapshot.h"
+#include "shell/data_module.h"
 
 #include <cmath>
 
@@ -274,9 +275,12 @@ TEST_P(CashTableTest, CashManagementAgainstTheBalancesOfThePeriodBefore)
                                   }));
     EXPECT_EQ(ctx.PeriodYears, years);
 
-    Cells("db_xianj", "2012", {{"720100", 0}});
+    // A year without its reconciliation, 净利润 too, keeps its 销售收现率.
+    Tdm::ExecSQL("delete from db_xianj where fd_date = '2012' and fd_code like '72%'");
     Use("2012年", {"2011年"});
-    EXPECT_FALSE(MakeCashManagementTable());
+    const std::optional<TExhibitTable> unfiled = MakeCashManagementTable();
+    ASSERT_TRUE(unfiled);
+    EXPECT_EQ(TableTexts(*unfiled)[0], QStringList({"销售收现率", "75.00%", "75.00%"}));
 }
 
 TEST_P(CashTableTest, CashManagementInJanuaryLooksBackToDecemberOrToTheSupplement)

@@ -248,14 +248,14 @@ TEST_P(AbsentFiguresTest, AYearWithoutACashFlowStatementLeavesOutWhatComparesWit
         EXPECT_TRUE(joined.contains(QString::fromUtf8(shown))) << shown << "\n" << joined.toStdString();
     // The chapter says so once, after the first paragraph that leaves out a text comparing with it
     // (the inflow's change), whose sentences on 2012's inflows alone stand; a section with nothing
-    // else to say (现金流量的变化情况) opens none.
+    // else to say (现金流量的变化情况) keeps its heading and number.
     EXPECT_EQ(joined.count(QStringLiteral("2011年现金流量表没有数据。")), 1) << joined.toStdString();
     EXPECT_TRUE(joined.contains(QStringLiteral(
         "(一)现金流入结构分析|公司通过销售商品、提供劳务所收到的现金为25,000.00万元，它是公司当期现金流入的最主要来源，"
         "约占公司当期现金流入总额的85.03%。公司销售商品、提供劳务所产生的现金能够满足经营活动的现金支出需求，"
         "销售商品、提供劳务使企业的现金净增加4,300.00万元。2011年现金流量表没有数据。|现金流入结构表|")))
         << joined.toStdString();
-    EXPECT_FALSE(joined.contains(QStringLiteral("现金流量的变化情况"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("|(五)现金流量的变化情况|(六)现金流量的充足性评价|"))) << joined.toStdString();
 
     EXPECT_EQ(Run({"实现利润", TReportKind::None, 1}, "年终", "2012年", compare).Status, ReportStatus::Finished);
 }
@@ -392,14 +392,14 @@ TEST_P(AbsentFiguresTest, AParagraphLeftOutKeepsItsFixedTable)
     const ReportOutcome outcome = Run(Kinds[4], "月份", "2012年06月", {"2012年05月"});
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
     const QString page = ReportPageTexts().join(u'|');
-    // The sections without a table open none: the chapter says what is missing once, where that
-    // table's section says it.
-    EXPECT_TRUE(page.contains(QStringLiteral("一、实现利润分析|(一)经营业务的盈利能力|2012年05月利润表没有数据。|"
+    // Every section keeps its heading: the chapter says what is missing under the first, and again
+    // only beside the table whose cells lack it.
+    EXPECT_TRUE(page.contains(QStringLiteral("一、实现利润分析|(一)利润总额|2012年05月利润表没有数据。|(二)营业利润|(三)投资收益|"
+                                             "(四)营业外利润|(五)经营业务的盈利能力|2012年05月利润表没有数据。|"
                                              "实现利润增减变化表|项目名称2012年06月2012年05月数值(万元)增长率(%)"
                                              "数值(万元)增长率(%)销售收入1,858.59N/AN/A-")))
         << page.toStdString();
-    EXPECT_EQ(page.count(QStringLiteral("2012年05月利润表没有数据。")), 1) << page.toStdString();
-    EXPECT_FALSE(page.contains(QStringLiteral("利润总额|"))) << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("2012年05月利润表没有数据。")), 2) << page.toStdString();
 }
 
 // 杜邦分析 over a total the database does not hold: the diagram is drawn (its boxes over the total
@@ -415,9 +415,9 @@ TEST_P(AbsentFiguresTest, DuPontDrawsWhatTheFiguresGiveAndNamesTheAbsentTotal)
     // 2012's average liabilities open with 2011's.
     EXPECT_TRUE(page.contains(QStringLiteral("(一)杜邦分析图|") + line + QStringLiteral("|(二)总资产报酬率分解|同上期相比，")))
         << page.toStdString();
-    // 权益乘数, which the line already accounts for, opens no section; the one after it closes up.
-    EXPECT_TRUE(page.contains(QStringLiteral("|(三)净资产收益率分解|同上期相比，"))) << page.toStdString();
-    EXPECT_FALSE(page.contains(QStringLiteral("权益乘数|"))) << page.toStdString();
+    // 权益乘数, which the line already accounts for, keeps its heading and says it no more.
+    EXPECT_TRUE(page.contains(QStringLiteral("|(三)权益乘数|(四)净资产收益率分解|同上期相比，"))) << page.toStdString();
+    EXPECT_EQ(page.count(line), 1) << page.toStdString();
     EXPECT_EQ(reportOutput().ChartFileNo, 1);
 }
 
@@ -631,6 +631,59 @@ TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
     }
 }
 
+// 2011's 存货净额 without a row over a 存货跌价准备 without one (存货 given): 财务状况 tells the other
+// assets' changes without 共计, the line once after them, and writes the reasons of the liabilities
+// and the equity, which state no asset, whole; 资本结构 has nothing to say missing.
+TEST_P(AbsentFiguresTest, AnAssetWithoutAFigureTakesNoLiabilityOrEquityReasonWithIt)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_date = '2011' and fd_code in ('115001', '115502')");
+    const QString line = QStringLiteral("2011年资产负债表的存货净额没有数据。");
+    const QString liabilities = QStringLiteral("(四)负债增减变化原因|具体来说，以下项目的变动使负债总额增加：长期借款增加100.00万元，"
+                                               "短期借款增加150.00万元，应付账款增加150.00万元，其他应付款增加40.00万元，共计增加440.00万元。|");
+    const QString equity = QStringLiteral("(六)权益变化原因|具体来说，以下项目的变动使所有者权益增加：未分配利润增加755.00万元，"
+                                          "盈余公积增加90.00万元，共计增加845.00万元。");
+    const QString condition = PageOf(Run({"财务状况", TReportKind::FinancialCondition, 0}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(condition.contains(QStringLiteral("(四)总资产增减变化原因|具体来说，以下项目的变动使资产总额增加：固定资产净额增加400.00万元，"
+                                                  "应收账款净额增加290.00万元，货币资金增加150.00万元，长期投资净额增加70.00万元，"
+                                                  "短期投资净额增加35.00万元。|")))
+        << condition.toStdString();
+    EXPECT_TRUE(condition.contains(liabilities)) << condition.toStdString();
+    EXPECT_TRUE(condition.contains(equity)) << condition.toStdString();
+    const QString assets = Between(ReportPageTexts(), QStringLiteral("一、"), QStringLiteral("二、")).join(u'|');
+    EXPECT_EQ(assets.count(line), 1) << assets.toStdString();
+    const QString capital = PageOf(Run({"资本结构", TReportKind::None, 6}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(capital.contains(liabilities)) << capital.toStdString();
+    EXPECT_TRUE(capital.contains(equity)) << capital.toStdString();
+    EXPECT_FALSE(capital.contains(QStringLiteral("没有数据"))) << capital.toStdString();
+}
+
+// A company that files no reconciliation at all, not even its 净利润: 现金管理效率指标 keeps its rows,
+// 销售收现率 stated in every year, the indexes over the reconciliation N/A beside the line of each year.
+TEST_P(AbsentFiguresTest, AReconciliationNeverFiledLeavesTheCashCollectionRate)
+{
+    for (const char *table : {"db_xianj", "db_xianjc"})
+        Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_code like '72%'").arg(QLatin1String(table)));
+    const QString page = PageOf(Run({"现金流量", TReportKind::CashFlow, 0}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(page.contains(QStringLiteral("|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%105.00%105.56%"
+                                             "净收益营运指数N/AN/AN/A现金营运指数1.111.14N/A|")))
+        << page.toStdString();
+    for (const char *year : {"2012年", "2011年", "2010年"})
+        EXPECT_EQ(page.count(ReconciliationNeverFiledLine(QString::fromUtf8(year))), 1) << year << '\n' << page.toStdString();
+}
+
+// A company of the old format that gives 固定资产净值 without its 原价: 自我发展能力, whose funds are
+// made of the depreciation on the assets that remain, keeps its heading with the line under it, and
+// the sections after it keep their numbers.
+TEST_P(AbsentFiguresTest, ASectionWhoseTextIsLeftOutKeepsItsHeading)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_date = '2012' and fd_code = '131904'");
+    const QString page = PageOf(Run({"发展能力", TReportKind::None, 10}, "年终", "2012年", {"2011年", "2010年"}));
+    EXPECT_TRUE(page.contains(QStringLiteral("|(四)自我发展能力|2012年资产负债表的固定资产原价没有数据。|(五)加速流动资产周转的潜力|"
+                                             "在加速企业流动资产周转速度方面")))
+        << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("没有数据")), 1) << page.toStdString();
+}
+
 // 应收票据 and 应付票据 stored without a number (lines the company does not use) under 2012 totals all
 // given: a text of the two totals is written, and 问题诊断 opens no chapter for the line alone.
 TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
@@ -654,9 +707,9 @@ TEST_P(AbsentFiguresTest, LinesACompanyDoesNotUseLeaveOutOnlyWhatReadsThem)
     });
 }
 
-// The same lines in 经营风险: the sections of 经营协调分析 whose texts all read 应收票据 open none,
-// and the chapter says so once, not once per section, but under the heading of a section that keeps
-// its tables and states no text of its own; in 资本结构 the table of fixed items of
+// The same lines in 经营风险: the sections of 经营协调分析 whose texts all read 应收票据 keep their
+// headings, and the chapter says so once, not once per section, but under the heading of a section
+// that keeps its tables and states no text of its own; in 资本结构 the table of fixed items of
 // 流动负债构成情况 (no 应付票据 row among them) stands beside the blank 应付票据 under the line, while
 // the paragraph that reads it is left out.
 TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
@@ -678,7 +731,8 @@ TEST_P(AbsentFiguresTest, AChapterSaysALineOnce)
     EXPECT_TRUE(coordination.contains(
         QStringLiteral("|(三)经营协调性及现金支付能力|2012年资产负债表的应收票据没有数值。|经营性资产增减变化表|")))
         << coordination.toStdString();
-    EXPECT_FALSE(coordination.contains(QStringLiteral("整体协调情况"))) << coordination.toStdString();
+    EXPECT_TRUE(coordination.endsWith(QStringLiteral("|(四)营运资金需求的变化|(五)现金支付情况|(六)整体协调情况")))
+        << coordination.toStdString();
 
     ASSERT_EQ(Run({"资本结构", TReportKind::None, 6}, "年终", "2012年", {"2011年", "2010年"}).Status,
               ReportStatus::Finished);

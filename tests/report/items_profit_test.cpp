@@ -94,10 +94,12 @@ TEST_P(ProfitItemsTest, OperatingProfitDriversSplitRaisingAndLoweringItems)
 
     // List A: revenue-like items, list B: cost-like items, each by the 2011 value, largest first;
     // 401501 is no item of 营业利润. The company keeps the old format (主营业务利润 among its rows), whose
-    // 营业利润 holds no 投资收益.
+    // 营业利润 holds no 投资收益. 2011's 营业利润 is 40 below what its items make: what they leave
+    // unexplained is told as 其他项目, so that the text adds up to the change of 80.
     TParam changesA(ContributionSlots, 0.0L), changesB(ContributionSlots, 0.0L);
     QStringList namesA(ContributionSlots, QString()), namesB(ContributionSlots, QString());
     namesA[0] = "营业收入", changesA[0] = 200;
+    namesA[1] = "其他项目", changesA[1] = 40;
     const char *b[] = {"营业成本", "管理费用", "销售费用", "营业税金及附加", "财务费用"};
     const double bChanges[] = {100, 10, 20, 10, 20};
     for (int i = 0; i < 5; ++i) {
@@ -109,7 +111,7 @@ TEST_P(ProfitItemsTest, OperatingProfitDriversSplitRaisingAndLoweringItems)
                               expected);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);
-    EXPECT_TRUE(text.contains("营业收入")) << text.toStdString();
+    EXPECT_TRUE(text.contains("增加项与减少项相抵，使营业利润增长80.00万元。")) << text.toStdString();
     EXPECT_FALSE(text.contains("其他业务支出")) << text.toStdString();
     EXPECT_FALSE(text.contains("投资收益")) << text.toStdString();
 }

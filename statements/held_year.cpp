@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace statements {
 
@@ -201,14 +202,21 @@ LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, 
 
 namespace {
 
-// The figures the lines hold in the column, in order, as amounts (to the cent of a 万元 figure).
+// The figures the lines hold in the column, in order, as stored.
 QList<double> figuresIn(const UncodedRows &lines, int column)
 {
     QList<double> out;
     for (const UncodedRow &line : lines)
         if (line.cells[column])
-            out << Amount::fromWanYuan(*line.cells[column]).toWanYuan();
+            out << *line.cells[column];
     return out;
+}
+
+// A figure as an amount, to the fen (none beyond any amount: the lowest count, below every amount).
+qint64 fenOf(double Figure)
+{
+    const std::optional<Amount> a = Amount::readWanYuan(Figure);
+    return a ? a->fen() : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
@@ -235,16 +243,17 @@ bool LinesBeside::changedIn(int column) const
 {
     // The same figures in any order: the lines mostly stand where they stood, so only the figures
     // that differ place by place are sorted and compared.
+    // A figure stored alike is the same amount: only those that differ as stored are taken to the fen.
     const QList<double> was = figuresIn(before, column);
     const QList<double> is = figuresIn(after, column);
     if (was.size() != is.size())
         return true;
-    QList<double> left;
-    QList<double> right;
+    QList<qint64> left;
+    QList<qint64> right;
     for (qsizetype i = 0; i < was.size(); ++i)
         if (was[i] != is[i]) {
-            left << was[i];
-            right << is[i];
+            left << fenOf(was[i]);
+            right << fenOf(is[i]);
         }
     std::sort(left.begin(), left.end());
     std::sort(right.begin(), right.end());

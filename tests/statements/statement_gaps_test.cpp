@@ -449,6 +449,8 @@ TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
     } cases[] = {
         {"an own line makes up 流动资产合计", "db_zich", "2023",
          TRows{{"111001", 600}, {"113002", 400}, {"自编流动项目", 200}, {"110100", 1200}}, {}, {}},
+        {"an own line stored with a code of blanks", "db_zich", "2023",
+         TRows{{"111001", 600}, {"113002", 400}, {" 自编流动项目", 200}, {"110100", 1200}}, TRows{{"111005", 10}}, {}},
         {"two own lines, one in each total", "db_zich", "2023",
          TRows{{"111001", 600}, {"113002", 400}, {"自编流动项目", 200}, {"110100", 1200}, {"211001", 300}, {"自编流动负债", 200},
                {"210100", 500}},
@@ -491,10 +493,12 @@ TEST_P(StatementGapsTest, WhatEachStoredTotalHoldsDecidesWhatIsMissing)
                 if (QChar::fromLatin1(row.Code[0]).isDigit())
                     InsertRow(table, kCompany, y, QString::fromLatin1(row.Code), QString::fromLatin1(row.Code),
                               QString::fromLatin1(row.Flag), {column}, {value});
-                else
+                else // an own line; one named with leading blanks is stored with a code of blanks
                     Tdm::ExecSQL(QStringLiteral("insert into ") + table
-                                     + QStringLiteral(" (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, null, ?, '1', ?)"),
-                                 {kCompany, y, QString::fromUtf8(row.Code), value});
+                                     + QStringLiteral(" (fd_comcode, fd_date, fd_code, fd_name, fd_flag, fd_year) values (?, ?, ?, ?, '1', ?)"),
+                                 {kCompany, y,
+                                  row.Code[0] == ' ' ? QVariant(QStringLiteral("   ")) : QVariant(QMetaType::fromType<QString>()),
+                                  QString::fromUtf8(row.Code).trimmed(), value});
             }
         CacheGroupStatements({kCompany}, false);
         const std::optional<TStatementGap> found = statements::FindStatementGap(table, kCompany, year, column, true);

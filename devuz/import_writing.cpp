@@ -192,9 +192,11 @@ const QString &interestCode()
 
 // Inserts the grid rows GridRows (from 0) under their names, each with its item code (Codes, by
 // place in GridRows; empty: none) and the ticked periods' figures as its row stores them; a part at
-// a time, Inserted told how many are in. Returns the sheet's numbers of the rows written.
+// a time, Inserted told how many are in. Returns the sheet's numbers of the rows written, and their
+// ids in Ids (by place in GridRows).
 TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
-                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted)
+                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted,
+                             QList<qint64> *Ids)
 {
     const TImportTarget &target = Run.target;
     const QVariantList year{target.CorpCode, target.Year};
@@ -232,8 +234,11 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
     if (ids.rowCount() != numbers.size())
         throw std::logic_error("the rows of a year written by an import are not the rows read back");
     sheet.Rows.reserve(ids.rowCount());
-    for (int i = 0; i < ids.rowCount(); ++i)
+    for (int i = 0; i < ids.rowCount(); ++i) {
         sheet.Rows.insert(ids.asInteger(i, 0), numbers[i]);
+        if (Ids)
+            *Ids << ids.asInteger(i, 0);
+    }
     return sheet;
 }
 

@@ -1191,8 +1191,21 @@ TEST_P(EveryWriterTest, ALineTheYearLacksLandsWhereTheSheetPrintsIt)
         ApplyManualMatches(imported.target, {});
     const QStringList before = rowsInOrder(QStringLiteral("db_zich"), company);
     ASSERT_EQ(sheetLinesInOrder(company, first), namesOf(first));
-    const TImportResult repeated = RunImport(job(more), answer);
+    // Asked first: the repeat tried and the repeat written move the same rows, under other ids.
+    QStringList asked;
+    const TImportResult repeated = RunImport(job(more), answer, {}, [&asked](const QString &Question) {
+        asked << Question;
+        return true;
+    });
     ASSERT_EQ(repeated.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked.size(), 1);
+    // The rows below the new ones moved, not replaced: it wrote the sheet's four and removed none.
+    QStringList written;
+    for (const TYearRow &row : repeated.target.ImportedRows)
+        written << row.Name;
+    EXPECT_EQ(written.mid(0, 4), (QStringList{QStringLiteral("预付工程款（自编）"), QStringLiteral("应收账款"),
+                                              QStringLiteral("自编流动项目"), QStringLiteral("自编流动负债")}));
+    EXPECT_TRUE(repeated.target.RemovedRows.isEmpty());
     EXPECT_EQ(sheetLinesInOrder(company, more), namesOf(more));
     EXPECT_EQ(every_writer::yearFigure(company, "113001"), 400.0);
     RestoreReplacedFigures(repeated.target, repeated.Replaced);

@@ -595,16 +595,24 @@ QHash<qint64, qint64> placeMissingRows(appserver::Database &Db, const TImportRun
             row = named.value(Run.names[r]).value(k, 0);
     }
     QList<qint64> ids;
+    QHash<qint64, qsizetype> at;
     ids.reserve(Rows.size());
-    for (const TYearRow &row : std::as_const(Rows))
+    at.reserve(Rows.size());
+    for (const TYearRow &row : std::as_const(Rows)) {
+        at.insert(row.Id, ids.size());
         ids << row.Id;
-    const QHash<qint64, qint64> renumbered = statements::PutRowsInOrder(
-        Db, Run.target.Table, statements::OrderWithPlaced(ids, statements::PlacesOfNewRows(lineRows, written)));
+    }
+    const QList<qint64> order = statements::OrderWithPlaced(ids, statements::PlacesOfNewRows(lineRows, written));
+    const QHash<qint64, qint64> renumbered = statements::PutRowsInOrder(Db, Run.target.Table, order);
     if (renumbered.isEmpty())
         return renumbered;
-    for (TYearRow &row : Rows)
-        row.Id = renumbered.value(row.Id, row.Id);
-    std::sort(Rows.begin(), Rows.end(), [](const TYearRow &A, const TYearRow &B) { return A.Id < B.Id; });
+    QList<TYearRow> ordered;
+    ordered.reserve(Rows.size());
+    for (const qint64 id : order) {
+        ordered << std::move(Rows[at.value(id)]);
+        ordered.last().Id = renumbered.value(id, id);
+    }
+    Rows = std::move(ordered);
     return renumbered;
 }
 

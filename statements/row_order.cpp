@@ -81,16 +81,28 @@ QHash<qint64, qint64> PutRowsInOrder(appserver::Database &Db, const QString &Tab
     const QString table = checkedStatementTable(Table);
     const QList<qint64> ids = Db.takeIdentities(table, Order.size() - from);
     renumbered.reserve(ids.size());
-    // A few hundred rows a statement: the values' names column1, column2 are both engines' own.
+    for (qsizetype i = from; i < Order.size(); ++i)
+        renumbered.insert(Order[i], ids[i - from]);
+    if (Db.engine() == appserver::Engine::SQLite && ids.last() - ids.first() == ids.size() - 1) {
+        // One statement of one list: the embedded engine's driver looks each bound value up by its
+        // number, so a statement of many costs the square of them. Its new ids follow on.
+        QStringList old;
+        old.reserve(Order.size() - from);
+        for (qsizetype i = from; i < Order.size(); ++i)
+            old << QString::number(Order[i]);
+        Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set id = j.key + ? from json_each(?) as j where ") + table
+                       + QStringLiteral(".id = j.value"),
+                   {ids.first(), QString(u'[' + old.join(u',') + u']')});
+        return renumbered;
+    }
+    // A few hundred rows a statement: the values' names column1, column2 are the server's own.
     constexpr qsizetype kPerStatement = 500;
     for (qsizetype at = from; at < Order.size(); at += kPerStatement) {
         const qsizetype end = std::min(Order.size(), at + kPerStatement);
         QVariantList params;
         params.reserve(2 * (end - at));
-        for (qsizetype i = at; i < end; ++i) {
+        for (qsizetype i = at; i < end; ++i)
             params << Order[i] << ids[i - from];
-            renumbered.insert(Order[i], ids[i - from]);
-        }
         Db.execute(QStringLiteral("update ") + table + QStringLiteral(" set id = v.column2 from (values ")
                        + QStringList(end - at, QStringLiteral("(cast(? as bigint), cast(? as bigint))")).join(u',')
                        + QStringLiteral(") as v where ") + table + QStringLiteral(".id = v.column1"),

@@ -568,7 +568,7 @@ QList<qint64> writeMissingRows(appserver::Database &Db, const TImportRun &Run, c
 // The rows a repeat wrote for the sheet's lines the year lacked (Written: their ids, by place in
 // Missing.gridRows) go where the sheet prints them: each right after the year's row of the line
 // above it (Rows: the year's rows, those written among them, by id), so that the year reads as the
-// sheet. Rows renumbered take their new ids in Rows, which stays in id order; returns them.
+// sheet. Rows then holds them in the new order under their new ids; returns the new ids given.
 QHash<qint64, qint64> placeMissingRows(appserver::Database &Db, const TImportRun &Run, const TItemLines &Lines,
                                        const TMissing &Missing, const QList<qint64> &Written, QList<TYearRow> &Rows)
 {
@@ -672,13 +672,12 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     if (!renumbered.isEmpty()) {
         QHash<qint64, qint64> was;
         for (const TYearRow &row : RowsBefore)
-            if (const auto now = renumbered.constFind(row.Id); now != renumbered.cend())
+            if (const auto now = renumbered.constFind(row.Id); now != renumbered.cend()) {
                 was.insert(*now, row.Id);
+                out.renumbered.insert(row.Id, *now);
+            }
         for (TYearRow &row : after)
             row.Id = was.value(row.Id, row.Id);
-        for (const TYearRow &row : RowsBefore)
-            if (const auto now = renumbered.constFind(row.Id); now != renumbered.cend())
-                out.renumbered.insert(row.Id, *now);
     }
     out.change = yearChange(RowsBefore, after);
     return out;

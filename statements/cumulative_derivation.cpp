@@ -11,7 +11,6 @@
 #include "appserver/database.h"
 #include "appserver/errors.h"
 #include "appserver/interfaces.h"
-#include "appserver/sql_driver.h"
 #include "platform/system_errors.h"
 #include "shell/data_module.h"
 

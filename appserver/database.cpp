@@ -859,6 +859,32 @@ qint64 Database::identityHighWater(const QString &table)
     return query(m_driver->identityHighWaterQuery(), {table}).asInteger(0, 0);
 }
 
+QList<qint64> Database::takeIdentities(const QString &table, qsizetype count)
+{
+    QList<qint64> ids;
+    if (count <= 0)
+        return ids;
+    ids.reserve(count);
+    if (m_settings.engine == Engine::PostgreSQL) {
+        const dataset::DataSet taken =
+            query(QStringLiteral("select nextval(pg_get_serial_sequence(lower(?), 'id')) from generate_series(1, ?)"),
+                  {table, qint64(count)}, int(count));
+        for (int r = 0; r < taken.rowCount(); ++r)
+            ids << taken.asInteger(r, 0);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // AUTOINCREMENT gives one above the larger of what it recorded and the table's largest id.
+    const qint64 high = std::max(identityHighWater(table),
+                                 query(QStringLiteral("select coalesce(max(id), 0) from ") + SqlDriver::quoteIdentifier(table))
+                                     .asInteger(0, 0));
+    for (qsizetype i = 1; i <= count; ++i)
+        ids << high + i;
+    if (execute(QStringLiteral("update sqlite_sequence set seq = ? where lower(name) = lower(?)"), {ids.last(), table}) == 0)
+        execute(QStringLiteral("insert into sqlite_sequence (name, seq) values (?, ?)"), {table.toLower(), ids.last()});
+    return ids;
+}
+
 bool Database::tableExists(const QString &table)
 {
     return onConnection(true, [&] {

@@ -69,6 +69,10 @@ public:
     // The highest identity value (id) the table has given, deleted rows' included: a row added
     // since, even one deleted again, raises it. 0 when none was given.
     qint64 identityHighWater(const QString &table);
+    // Count new identity values of the table, ascending, each above every one it has given: taken
+    // as inserts would take them, so no later insert gets one. For a writer that gives rows other
+    // ids (their order) inside a unit of work holding the table.
+    QList<qint64> takeIdentities(const QString &table, qsizetype count);
     QStringList tableColumns(const QString &table);
     int schemaVersion();
 

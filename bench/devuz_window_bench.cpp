@@ -265,6 +265,33 @@ void BM_DevUzRepeatImport(benchmark::State &state)
     state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
 }
 
+// A repeat whose sheet has one line more, which the year lacks: a company's own line second from
+// the top (third argument 0: every row below it takes a new id, in order) or last (1: none does);
+// without the question (fourth argument 0) or with it asked and answered Yes (1). The line is
+// taken out of the year again between the runs.
+void BM_DevUzRepeatNewLine(benchmark::State &state)
+{
+    if (!engineThere(state))
+        return;
+    ImportBenchDesk desk(benchEngine(state), int(state.range(1)));
+    desk.clear();
+    desk.import();
+    const QStringList line{QStringLiteral("自编新增项目"), QStringLiteral("12.50"), QStringLiteral("25.00")};
+    desk.job.Grid.insert(state.range(2) == 0 ? 1 : desk.job.Grid.size(), line);
+    quint64 statements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppServer::database().execute(QStringLiteral("delete from db_lir where fd_date = '2012' and fd_name = ?"), {line.first()});
+        state.ResumeTiming();
+        const quint64 sentBefore = AppServer::database().statementsSent();
+        if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
+            state.SkipWithError("not a repeat");
+        statements += AppServer::database().statementsSent() - sentBefore;
+    }
+    state.counters["rows"] = double(desk.job.Grid.size());
+    state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
+}
+
 // 打开: the chosen sheet into the scratch table and the grid.
 void BM_DevUzSheetToGrid(benchmark::State &state)
 {
@@ -286,4 +313,5 @@ BENCHMARK(BM_DevUzImportAgain)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Ar
 BENCHMARK(BM_DevUzImportOwnWork)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzFirstImport)->ArgsProduct({{0, 1}, {20000}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzRepeatImport)->ArgsProduct({{0, 1}, {20000}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DevUzRepeatNewLine)->ArgsProduct({{0, 1}, {20000}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DevUzSheetToGrid)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -211,7 +211,8 @@ QSet<QString> conflictingItems(const QHash<QString, QString> &Conflicting);
 QList<TPair> surePairs(const TImportRun &Run, const QList<TPair> &Pairs, QList<TPair> *Unsure = nullptr);
 
 TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
-                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted);
+                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted,
+                             QList<qint64> *Ids = nullptr);
 int interestRowOf(const QList<TYearRow> &Rows);
 
 // By row name or item code: the period positions in which a figure is given.

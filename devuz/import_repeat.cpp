@@ -6,6 +6,7 @@
 
 #include "appserver/database.h"
 #include "statements/held_year.h"
+#include "statements/row_order.h"
 #include "statements/statement_entry.h"
 #include "statements/statement_rows.h"
 
@@ -573,9 +574,9 @@ QString unseenQuestion(const TImportRun &Run)
 
 // The sheet's rows a repeat finds the year without, written as a first import writes them: under
 // their names from the start row on, coded by the matcher and the remembered pairs, and the
-// interest row.
-void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<TPair> &Pairs, const TMissing &Missing,
-                      TProgressMeter &Meter)
+// interest row. Returns the ids of the rows of Missing.gridRows, by place.
+QList<qint64> writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QList<TPair> &Pairs,
+                               const TMissing &Missing, TProgressMeter &Meter)
 {
     const TImportTarget &target = Run.target;
     const QList<QPair<QString, QString>> items = templateItems(Db, target.Template);
@@ -584,8 +585,9 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
     QSet<QString> held = itemsWithRows(Db, target) + conflictingItems(Run.conflicting);
     if (Missing.interest)
         held.insert(interestCode());
+    QList<qint64> ids;
     const TSheetFigures sheet = insertGridRows(Db, Run, Missing.gridRows, passCodes(Run.names, Missing.gridRows, pass, held),
-                                               [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); });
+                                               [&](qsizetype Done) { Meter.at(10, 40, Done, Missing.gridRows.size()); }, &ids);
     if (Missing.interest)
         insertInterestRow(Db, Run);
     QSet<QString> written;
@@ -595,12 +597,65 @@ void writeMissingRows(appserver::Database &Db, const TImportRun &Run, const QLis
     for (const TPair &pair : surePairs(Run, Pairs))
         if ((pair.row.isEmpty() || written.contains(pair.row)) && !held.contains(templateCode(items, pair.item)))
             applyPair(Db, target, units, pair.item, templateCode(items, pair.item), pair.row, pair.line);
+    return ids;
+}
+
+// The rows a repeat wrote for the sheet's lines the year lacked (Written: their ids, by place in
+// Missing.gridRows) go where the sheet prints them: each right after the year's row of the line
+// above it (Rows: the year's rows, those written among them, by id), so that the year reads as the
+// sheet. Rows then holds them in the new order under their new ids; returns the new ids given.
+QHash<qint64, qint64> placeMissingRows(appserver::Database &Db, const TImportRun &Run, const TItemLines &Lines,
+                                       const TMissing &Missing, const QList<qint64> &Written, QList<TYearRow> &Rows)
+{
+    if (Written.isEmpty())
+        return {};
+    const QSet<qint64> written(Written.cbegin(), Written.cend());
+    // The year's rows each line stands in: its own written now, else the k-th row of its name (a
+    // line of an item named otherwise now: the item's row).
+    QList<qint64> lineRows(Run.names.size() - Run.firstRow(), 0);
+    for (qsizetype i = 0; i < Missing.gridRows.size() && i < Written.size(); ++i)
+        lineRows[Missing.gridRows[i] - Run.firstRow()] = Written[i];
+    QHash<QString, QList<qint64>> named;
+    for (const TYearRow &row : std::as_const(Rows))
+        if (!isSupplementary(row) && !written.contains(row.Id))
+            named[row.Name] << row.Id;
+    for (const auto &[gridRow, place] : byItem(Rows, Run, Lines).gives)
+        if (gridRow >= Run.firstRow() && lineRows[gridRow - Run.firstRow()] == 0)
+            lineRows[gridRow - Run.firstRow()] = Rows[place].Id;
+    QHash<QString, int> taken;
+    for (qsizetype r = Run.firstRow(); r < Run.names.size(); ++r) {
+        qint64 &row = lineRows[r - Run.firstRow()];
+        const int k = taken[Run.names[r]]++;
+        if (row == 0)
+            row = named.value(Run.names[r]).value(k, 0);
+    }
+    QList<qint64> ids;
+    QHash<qint64, qsizetype> at;
+    ids.reserve(Rows.size());
+    at.reserve(Rows.size());
+    for (const TYearRow &row : std::as_const(Rows)) {
+        at.insert(row.Id, ids.size());
+        ids << row.Id;
+    }
+    const QList<qint64> order = statements::OrderWithPlaced(ids, statements::PlacesOfNewRows(lineRows, written));
+    const QHash<qint64, qint64> renumbered = statements::PutRowsInOrder(Db, Run.target.Table, order);
+    if (renumbered.isEmpty())
+        return renumbered;
+    QList<TYearRow> ordered;
+    ordered.reserve(Rows.size());
+    for (const qint64 id : order) {
+        ordered << std::move(Rows[at.value(id)]);
+        ordered.last().Id = renumbered.value(id, id);
+    }
+    Rows = std::move(ordered);
+    return renumbered;
 }
 
 // What a repeat wrote: its change of the year (settled), the year's rows it leaves and the
 // figures the system made.
 struct TRepeatWritten {
-    TYearChange change;
+    TYearChange change; // the rows that were there by the ids they had
+    QHash<qint64, qint64> renumbered; // the new ids of rows that were there, where they took one
     QList<TYearRow> rowsAfter;
     QStringList made; // the figures the system made, by name
     QStringList carried; // the totals it moved by the change of their items
@@ -618,6 +673,7 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     Meter.at(10, 10, 0, 1);
     QList<TReplacedFigure> changes = Plan.changes;
     QList<TYearRow> rows = RowsBefore; // by name, code and flag
+    QHash<qint64, qint64> renumbered;
     // A name stored with a mark is stored as read now, before anything finds rows by name.
     for (const TYearRow &row : RowsBefore)
         if (row.MarkedName)
@@ -628,8 +684,9 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
         // figures are planned again on the rows as written.
         for (const qint64 id : Plan.missing.superseded)
             db.execute(QStringLiteral("delete from ") + target.Table + QStringLiteral(" where id = ?"), {id});
-        writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
+        const QList<qint64> written = writeMissingRows(db, Run, State.pairs, Plan.missing, Meter);
         rows = yearRows(db, target);
+        renumbered = placeMissingRows(db, Run, Plan.itemLines, Plan.missing, written, rows);
         changes = planRepeat(rows, Run, Plan.itemLines, Plan.takeBackSellingExpense).changes;
     }
     writeFigures(db, target, changes, false, [&](qsizetype Done) { Meter.at(40, 100, Done, changes.size()); });
@@ -644,7 +701,20 @@ TRepeatWritten writeRepeat(statements::StatementWrite &Write, const TImportRun &
     out.uncomputed = uncomputedNotes(followed.uncomputed);
     out.cleared = uncomputedNotes(followed.uncomputed, true);
     out.rowsAfter = yearRows(db, target);
-    out.change = yearChange(RowsBefore, out.rowsAfter);
+    // The change told by the ids the rows had: a try of the repeat and the repeat are the same change
+    // though each gave other new ids.
+    QList<TYearRow> after = out.rowsAfter;
+    if (!renumbered.isEmpty()) {
+        QHash<qint64, qint64> was;
+        for (const TYearRow &row : RowsBefore)
+            if (const auto now = renumbered.constFind(row.Id); now != renumbered.cend()) {
+                was.insert(*now, row.Id);
+                out.renumbered.insert(row.Id, *now);
+            }
+        for (TYearRow &row : after)
+            row.Id = was.value(row.Id, row.Id);
+    }
+    out.change = yearChange(RowsBefore, after);
     return out;
 }
 
@@ -818,13 +888,32 @@ TImportResult repeatImport(statements::StatementWrite &Write, const TImportRun &
     if (Asked && !sameChange(*Asked, written.change))
         throw changedMeanwhile(target);
     // What 撤消 puts back: the cells of the rows that were there (those it emptied among them, in
-    // row order), the rows it wrote and those that went.
+    // row order) by the ids the rows have now, the rows it wrote and those that went, each after the
+    // row that stood above it and stays.
     result.Replaced = written.change.cells + written.change.emptied;
+    for (TReplacedFigure &f : result.Replaced)
+        f.RowId = written.renumbered.value(f.RowId, f.RowId);
     std::stable_sort(result.Replaced.begin(), result.Replaced.end(), [](const TReplacedFigure &A, const TReplacedFigure &B) {
         return A.RowId != B.RowId ? A.RowId < B.RowId : A.Column < B.Column;
     });
     target.ImportedRows = written.change.added;
     target.RemovedRows = written.change.removed;
+    target.RemovedAfter.clear();
+    if (!target.RemovedRows.isEmpty()) {
+        QSet<qint64> gone;
+        for (const TYearRow &row : std::as_const(target.RemovedRows))
+            gone.insert(row.Id);
+        QHash<qint64, qint64> above; // by row gone, the row staying above it (0: none)
+        qint64 staying = 0;
+        for (const TYearRow &row : RowsBefore) {
+            if (gone.contains(row.Id))
+                above.insert(row.Id, staying);
+            else
+                staying = written.renumbered.value(row.Id, row.Id);
+        }
+        for (const TYearRow &row : std::as_const(target.RemovedRows))
+            target.RemovedAfter << above.value(row.Id);
+    }
     target.Notes.RowsWithoutNumber = rowsWithoutNumber(Run, Run.firstRow(), written.rowsAfter);
     // Which items keep a row of their own says what the year held.
     target.Notes.DifferentLines = differentLinesNotes(Run, Run.job.ShowStored ? keptItems(Plan, written.change)

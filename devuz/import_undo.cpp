@@ -4,6 +4,7 @@
 
 #include "appserver/database.h"
 #include "appserver/sql_driver.h"
+#include "statements/row_order.h"
 
 namespace devuz {
 
@@ -58,6 +59,42 @@ void deleteRows(appserver::Database &Db, const TImportTarget &Target, const QStr
         Db.execute(QStringLiteral("delete from ") + Target.Table + QStringLiteral(" where id in (select cast(value as bigint) from (")
                        + Db.driver().textListRows() + QStringLiteral(") ids)"),
                    {appserver::SqlDriver::textListParameter(Ids)});
+}
+
+// The rows a repeat removed, back where they stood: each right after the row that stood above it
+// and stayed (a row another program removed since: at the end), the rows below given new ids in
+// order, so that the year reads as before the import.
+void putRemovedRowsBack(appserver::Database &Db, const TImportTarget &Target)
+{
+    if (Target.RemovedRows.isEmpty())
+        return;
+    const QVariantList year{Target.CorpCode, Target.Year};
+    const qint64 last = Db.query(QStringLiteral("select coalesce(max(id), 0) from ") + Target.Table
+                                     + QStringLiteral(" where fd_comcode = ? and fd_date = ?"),
+                                 year)
+                            .asInteger(0, 0);
+    for (const TYearRow &row : Target.RemovedRows) {
+        QVariantList values{row.Name, Target.Year, Target.CorpCode, row.Code, row.Flag};
+        for (const std::optional<double> &v : row.Values)
+            values << (v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()));
+        Db.execute(QStringLiteral("insert into ") + Target.Table
+                       + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag, ") + periodColumnList()
+                       + QStringLiteral(") values (?, ?, ?, ?, ?") + QStringLiteral(", ?").repeated(19) + u')',
+                   values);
+    }
+    const dataset::DataSet rows = Db.query(QStringLiteral("select id from ") + Target.Table
+                                               + QStringLiteral(" where fd_comcode = ? and fd_date = ? order by id"),
+                                           year);
+    QList<qint64> ids;
+    QList<statements::PlacedRow> placed;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const qint64 id = rows.asInteger(r, 0);
+        ids << id;
+        // The rows put back, in the order written.
+        if (id > last && placed.size() < Target.RemovedRows.size())
+            placed.append({id, Target.RemovedAfter.value(placed.size())});
+    }
+    statements::PutRowsInOrder(Db, Target.Table, statements::OrderWithPlaced(ids, placed));
 }
 
 // Names quoted, the first ten: row names such as "三、营业利润" hold the list's own separator.
@@ -249,15 +286,7 @@ TUndoResult RestoreReplacedFigures(appserver::Database &db, const TImportTarget 
     // that gave way to them come back.
     TUndoPlan plan = planUndo(db, Target, false);
     deleteRows(db, Target, plan.gone);
-    for (const TYearRow &row : Target.RemovedRows) {
-        QVariantList values{row.Name, Target.Year, Target.CorpCode, row.Code, row.Flag};
-        for (const std::optional<double> &v : row.Values)
-            values << (v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()));
-        db.execute(QStringLiteral("insert into ") + Target.Table
-                       + QStringLiteral(" (fd_name, fd_date, fd_comcode, fd_code, fd_flag, ") + periodColumnList()
-                       + QStringLiteral(") values (?, ?, ?, ?, ?") + QStringLiteral(", ?").repeated(19) + u')',
-                   values);
-    }
+    putRemovedRowsBack(db, Target);
     putFormatTag(db, Target, Target.PriorFormatTag);
     write->wrote(Target.Table, Target.Year);
     write->commit();

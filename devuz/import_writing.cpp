@@ -193,9 +193,11 @@ const QString &interestCode()
 
 // Inserts the grid rows GridRows (from 0) under their names, each with its item code (Codes, by
 // place in GridRows; empty: none) and the ticked periods' figures as its row stores them; a part at
-// a time, Inserted told how many are in. Returns the sheet's numbers of the rows written.
+// a time, Inserted told how many are in. Returns the sheet's numbers of the rows written, and their
+// ids in Ids (by place in GridRows).
 TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, const QList<int> &GridRows,
-                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted)
+                             const QStringList &Codes, const std::function<void(qsizetype Done)> &Inserted,
+                             QList<qint64> *Ids)
 {
     const TImportTarget &target = Run.target;
     // Every row's figures as it stores them before the first is written: a figure the row cannot
@@ -244,6 +246,8 @@ TSheetFigures insertGridRows(appserver::Database &Db, const TImportRun &Run, con
     for (int i = 0; i < ids.rowCount(); ++i) {
         sheet.Rows.insert(ids.asInteger(i, 0), numbers[i]);
         sheet.GridRows.insert(ids.asInteger(i, 0), GridRows[i]);
+        if (Ids)
+            *Ids << ids.asInteger(i, 0);
     }
     return sheet;
 }

@@ -190,8 +190,10 @@ struct TImportTarget {
     // sheet's items: 撤消 puts them back with the figures.
     QList<TReplacedFigure> FollowedTotals;
     // A repeat: the year's auxiliary rows that gave way to the rows it wrote, as they were; 撤消
-    // puts them back.
+    // puts them back, each where it stood: right after the row (its id now) that stood above it and
+    // stayed (RemovedAfter, by place; 0: none).
     QList<TYearRow> RemovedRows;
+    QList<qint64> RemovedAfter;
     // What the closing message says besides success.
     TImportNotes Notes;
     // A first import: by row name, the item whose rows of that name in the sheet give different

@@ -4,6 +4,7 @@
 #include "following_totals.h"
 #include "line_items.h"
 #include "periods.h"
+#include "row_order.h"
 #include "statement_tables.h"
 #include "statement_write.h"
 #include "total_rules.h"
@@ -653,6 +654,7 @@ public:
                          + QStringLiteral(" where fd_date = ? and fd_comcode = ? order by id"),
                      {year, companyCode});
         for (int r = 0; r < rows.rowCount(); ++r) {
+            m_last = rows.asInteger(r, 0);
             // A name the previous version stored with a mark (PostgreSQL kept a leading one) is
             // the bare name read now: it is stored so, and its row found, rather than doubled.
             const QString stored = rows.asString(r, 1);
@@ -689,6 +691,48 @@ public:
         insert(pair, columns, values);
     }
 
+    // Once every line is written: the rows written for lines the year lacked go where the workbook
+    // prints them, each right after the row of the line above it, so that the year reads as the
+    // sheet. A year that held no row has them in the workbook's order already.
+    void placeNewRows(const QList<ImportPair> &pairs)
+    {
+        if (!m_inserted || m_last == 0)
+            return;
+        const dataset::DataSet rows =
+            m_db.query(QStringLiteral("select id, fd_name, coalesce(fd_code, ''), coalesce(fd_flag, '') from ") + m_table
+                           + QStringLiteral(" where fd_date = ? and fd_comcode = ? order by id"),
+                       {m_year, m_companyCode});
+        QList<qint64> ids;
+        QSet<qint64> added;
+        QHash<QString, QList<qint64>> uncoded; // by name, in row order
+        QHash<QString, qint64> coded;          // an item's own row by its code
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const qint64 id = rows.asInteger(r, 0);
+            ids << id;
+            if (id > m_last)
+                added.insert(id);
+            if (rows.asString(r, 3) == u"A")
+                continue;
+            const QString code = rows.asString(r, 2).trimmed();
+            if (code.isEmpty())
+                uncoded[rows.asString(r, 1)] << id;
+            else if (!coded.contains(code))
+                coded.insert(code, id);
+        }
+        // The row each line stands in, by the key write() finds it by.
+        QList<qint64> lineRows;
+        QHash<QString, int> seen;
+        for (const ImportPair &pair : pairs) {
+            if (pair.cleaned.isEmpty())
+                lineRows << 0;
+            else if (pair.code.isEmpty())
+                lineRows << uncoded.value(pair.cleaned).value(seen[pair.cleaned]++, 0);
+            else
+                lineRows << coded.value(pair.code, 0);
+        }
+        PutRowsInOrder(m_db, m_table, OrderWithPlaced(ids, PlacesOfNewRows(lineRows, added)));
+    }
+
 private:
     static QString assignments(const QStringList &columns)
     {
@@ -697,6 +741,7 @@ private:
 
     void insert(const ImportPair &pair, const QStringList &columns, const QVariantList &values)
     {
+        m_inserted = true;
         QString conflict;
         if (!pair.code.isEmpty()) {
             // The item's row under another name takes the figure: one row per item.
@@ -720,6 +765,8 @@ private:
     QString m_year;
     QString m_companyCode;
     QHash<QString, QList<qint64>> m_uncodedRows; // by name, in row order
+    qint64 m_last = 0;       // the year's last row before the workbook (0: it had none)
+    bool m_inserted = false; // a line may have gone into a row of its own
 };
 
 // The template the company's year was imported with: its format is the one whose totals follow.
@@ -859,6 +906,9 @@ LinesRead WriteLines(const ImportSink &sink, const QString &path, const QString 
         if (sink.processEvents)
             sink.processEvents();
     }
+    main.placeNewRows(pairs);
+    if (extra)
+        extra->placeNewRows(pairs);
     write.wrote(mainTable, period.year);
     if (!secondTable.isEmpty())
         write.wrote(secondTable, period.year);

@@ -11,7 +11,6 @@
 #include "appserver/database.h"
 #include "appserver/errors.h"
 #include "appserver/interfaces.h"
-#include "appserver/sql_driver.h"
 #include "platform/system_errors.h"
 #include "shell/data_module.h"
 
@@ -143,38 +142,16 @@ QList<int> heldRowsReplaced(const dataset::DataSet &cumulative, const dataset::D
     return replaced;
 }
 
-void deleteReplacedRows(appserver::IAnalyseData &server, const QString &table, const dataset::DataSet &held,
-                        const QList<int> &replaced)
-{
-    QStringList ids;
-    for (int r : replaced)
-        if (r >= 0)
-            ids << held.asString(r, QStringLiteral("id"));
-    if (ids.isEmpty())
-        return;
-    const appserver::Database &db = appserver::AppServer::database();
-    server.ExecSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where id in (select cast(value as bigint) from (")
-                       + db.driver().textListRows() + QStringLiteral(") ids)"),
-                   {appserver::SqlDriver::textListParameter(ids)});
-}
-
-// Appends to p the derived row of cumulative row r. It takes the place of p's held row (-1: none),
-// whose other columns it keeps, and whose figure it keeps in a period the running totals give none
-// for, and with Keep in every period it has a figure for.
-void appendDerivedRow(dataset::DataSet &p, int held, const dataset::DataSet &q, int r, const PeriodValues &v,
-                      HeldFigures keep)
+// Appends to p the derived row of cumulative row r, for an item the period statement has no row of.
+void appendDerivedRow(dataset::DataSet &p, const dataset::DataSet &q, int r, const PeriodValues &v)
 {
     const int row = p.appendRow();
-    if (held >= 0)
-        for (int f = 0; f < p.fieldCount(); ++f)
-            if (p.field(f).name.compare(u"id", Qt::CaseInsensitive) != 0)
-                p.setValue(row, f, p.value(held, f));
     const QString flag = q.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
     p.setValue(row, QStringLiteral("fd_flag"), flag);
     for (const char *f : {"fd_code", "fd_date", "fd_comcode", "fd_name"})
         p.setValue(row, QLatin1String(f), q.value(r, QLatin1String(f)));
     for (int c = 0; c < 19; ++c)
-        if (v[c] && !(keep == HeldFigures::Keep && held >= 0 && !p.isNull(held, periodColumns().at(c))))
+        if (v[c])
             p.setValue(row, periodColumns().at(c), v[c]->toWanYuan());
 }
 
@@ -600,16 +577,65 @@ QList<DerivedFigure> changesWithTotals(appserver::Database &db, const QString &c
     return changes;
 }
 
+// The held rows that derived rows take the place of, written where they stand: each its running
+// row's name, code and flag and the figures derived for it (with Keep, in the periods it holds none
+// for). A row keeps its id, so the statement's order stays: a company's own line lies in the totals
+// it lay in. The rows of one set of periods go a few hundred to a statement.
+void updateHeldRows(appserver::IAnalyseData &server, const DerivedTable &t, HeldFigures keep)
+{
+    QMap<QList<int>, QList<QVariantList>> byColumns; // by the period columns a row takes: id, flag, code, name, figures
+    for (int r = 0; r < t.running.rowCount(); ++r) {
+        const int h = t.replaced.at(r);
+        if (h < 0)
+            continue;
+        QList<int> columns;
+        QVariantList figures;
+        for (int c = 0; c < 19; ++c)
+            if (const std::optional<Amount> &v = t.values.at(r)[c];
+                v && !(keep == HeldFigures::Keep && !t.held.isNull(h, t.held.fieldIndex(periodColumns().at(c))))) {
+                columns << c;
+                figures << v->toWanYuan();
+            }
+        const QString flag = t.running.asString(r, QStringLiteral("fd_flag")) == u"A" ? QStringLiteral("A") : QStringLiteral("1");
+        byColumns[columns] << QVariantList{t.held.value(h, QStringLiteral("id")), flag, t.running.value(r, QStringLiteral("fd_code")),
+                                           t.running.value(r, QStringLiteral("fd_name"))}
+                                  + figures;
+    }
+    const QString table = checkedStatementTable(t.target);
+    constexpr qsizetype kPerStatement = 200;
+    for (auto group = byColumns.cbegin(); group != byColumns.cend(); ++group) {
+        QStringList sets{QStringLiteral("fd_flag = v.column2"), QStringLiteral("fd_code = v.column3"),
+                         QStringLiteral("fd_name = v.column4")};
+        QString oneRow = QStringLiteral("(cast(? as bigint), cast(? as text), cast(? as text), cast(? as text)");
+        for (qsizetype k = 0; k < group.key().size(); ++k) {
+            sets << periodColumns().at(group.key()[k]) + QStringLiteral(" = v.column%1").arg(k + 5);
+            oneRow += QStringLiteral(", cast(? as numeric)");
+        }
+        oneRow += u')';
+        const QList<QVariantList> &rows = *group;
+        for (qsizetype at = 0; at < rows.size(); at += kPerStatement) {
+            const qsizetype end = std::min(rows.size(), at + kPerStatement);
+            QVariantList params;
+            for (qsizetype i = at; i < end; ++i)
+                params += rows[i];
+            server.ExecSQL(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                               + QStringLiteral(" from (values ") + QStringList(end - at, oneRow).join(u',')
+                               + QStringLiteral(") as v where ") + table + QStringLiteral(".id = v.column1"),
+                           params);
+        }
+    }
+}
+
 // Writes target's derived rows of the chosen years. A figure is only ever replaced by one derived
 // for it: an item without a running row, and a period its running totals give nothing for, keep
-// what they hold.
+// what they hold. A held row stays where it stands; a running row the table has none for is added.
 void writeDerivedTable(appserver::IAnalyseData &server, DerivedTable t, HeldFigures keep)
 {
-    // The row key allows one row of an item: the held rows go before their successors come.
-    deleteReplacedRows(server, t.target, t.held, t.replaced);
+    updateHeldRows(server, t, keep);
     const int firstNew = t.held.rowCount();
     for (int r = 0; r < t.running.rowCount(); ++r)
-        appendDerivedRow(t.held, t.replaced[r], t.running, r, t.values[r], keep);
+        if (t.replaced[r] < 0)
+            appendDerivedRow(t.held, t.running, r, t.values[r]);
     if (t.held.rowCount() > firstNew)
         server.ApplyData(t.target, t.held, firstNew);
 }

@@ -75,11 +75,12 @@ DerivationPlan PlanDerivation(const QString &companyCode, const QStringList &yea
 
 // For the chosen years, in one transaction: the company's rows of db_lir and db_xianj in those years
 // take the figures derived from db_lirc and db_xianjc (a running row's December taken from its year
-// end when it has none). A derived row takes the place of the held row of its item (its code, or
-// the name of an uncoded row; the k-th of one with the k-th of the other), with fd_flag "1" (an
-// auxiliary row "A") and the running row's name; a period it has no figure for keeps the held
-// figure. Held rows no running row replaces stay as they are. Rows are written newest year first,
-// each year in the order its cumulative rows were written. The cash-flow statement's cash at the
+// end when it has none). The held row of a running row's item (its code, or the name of an uncoded
+// row; the k-th of one with the k-th of the other) takes the derived figures where it stands, with
+// fd_flag "1" (an auxiliary row "A") and the running row's name: it keeps its id, and the statement
+// its order; a period it has no figure for keeps the held figure. Held rows no running row replaces
+// stay as they are. A running row whose item the year has no row of is added after the year's rows,
+// newest year first, each year in the order its cumulative rows were written. The cash-flow statement's cash at the
 // start (600101) and end (600102) of each period are the balances then: a period not starting the
 // year opens with the running 600102 of the month before it. The balance sheet's quarters and
 // halves take the balances at the end of their last month (quarter q = month 3q, first half =

@@ -1049,9 +1049,71 @@ TEST_P(EveryWriterTest, AnOwnLineLiesInTheTotalsHoldingItAlone)
     }
 }
 
+namespace every_writer {
+
+// The company's rows of a table's year in id order, as the raw table shows them: name, code, flag
+// and every figure.
+QStringList rowsInOrder(const QString &table, const QString &company)
+{
+    const dataset::DataSet d = db().query(QStringLiteral("select fd_name, fd_code, fd_flag, ") + periodColumns().join(u',')
+                                              + QStringLiteral(" from ") + table
+                                              + QStringLiteral(" where fd_comcode = ? and fd_date = '2012' order by id"),
+                                          {company});
+    QStringList out;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        QStringList cells{d.asString(r, 0), d.asString(r, 1).trimmed(), d.asString(r, 2).trimmed()};
+        for (int c = 3; c < d.fieldCount(); ++c)
+            cells << (d.isNull(r, c) ? QStringLiteral("-") : QString::number(d.asFloat(r, c), 'f', 6));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// The names of those rows that are lines of the sheet, in id order.
+QStringList sheetLinesInOrder(const QString &company, const QList<SheetLine> &sheet)
+{
+    QSet<QString> names;
+    for (const SheetLine &line : sheet)
+        names.insert(QString::fromUtf8(line.name));
+    QStringList out;
+    for (const QString &row : rowsInOrder(QStringLiteral("db_zich"), company))
+        if (const QString name = row.section(u'|', 0, 0); names.contains(name))
+            out << name;
+    return out;
+}
+
+QStringList namesOf(const QList<SheetLine> &sheet)
+{
+    QStringList out;
+    for (const SheetLine &line : sheet)
+        out << QString::fromUtf8(line.name);
+    return out;
+}
+
+// The company's rows of a table's year by id: their names.
+QMap<qint64, QString> rowIds(const QString &table, const QString &company)
+{
+    const dataset::DataSet d = db().query(QStringLiteral("select id, fd_name from ") + table
+                                              + QStringLiteral(" where fd_comcode = ? and fd_date = '2012'"),
+                                          {company});
+    QMap<qint64, QString> out;
+    for (int r = 0; r < d.rowCount(); ++r)
+        out.insert(d.asInteger(r, 0), d.asString(r, 1));
+    return out;
+}
+
+// Every row of Before is still there under its id and name: a writer changed it where it stands.
+void ExpectRowsStayed(const QMap<qint64, QString> &Before, const QMap<qint64, QString> &After)
+{
+    for (auto it = Before.cbegin(); it != Before.cend(); ++it)
+        EXPECT_EQ(After.value(it.key()), it.value()) << "row " << it.key() << " (" << it.value().toStdString() << ") moved";
+}
+
+} // namespace every_writer
+
 // 货币资金 given twice with two figures is kept in two rows without a code; a later import whose sheet
-// gives it once puts it under its item, the two rows giving way (撤消 puts them back), and the totals
-// follow it.
+// gives it once puts it under its item, the two rows giving way (撤消 puts them back where they
+// stood), and the totals follow it.
 TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
 {
     using every_writer::yearFigure;
@@ -1080,6 +1142,7 @@ TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
     }
     ASSERT_EQ(yearFigure(company, "111001"), std::nullopt);
     ASSERT_EQ(cashRows(), 2);
+    const QStringList before = every_writer::rowsInOrder(QStringLiteral("db_zich"), company);
     const TImportResult again = RunImport(job({{QStringLiteral("货币资金"), QStringLiteral("110")},
                                                {QStringLiteral("存货"), QStringLiteral("300")},
                                                {QStringLiteral("短期借款"), QStringLiteral("200")}}),
@@ -1092,6 +1155,161 @@ TEST_P(EveryWriterTest, AnItemGivenTwiceThenOnceGoesUnderItsItem)
     RestoreReplacedFigures(again.target, again.Replaced);
     EXPECT_EQ(yearFigure(company, "111001"), std::nullopt);
     EXPECT_EQ(cashRows(), 2);
+    // The two rows back where they stood, at the top of the year.
+    EXPECT_EQ(every_writer::rowsInOrder(QStringLiteral("db_zich"), company), before);
+}
+
+
+// A repeat whose sheet brings lines the year lacks (a company's own line above every other, one
+// between two items, a coded item the year has no row of) writes each where the sheet prints it:
+// the raw table then reads as the sheet, so each own line lies in the first total printed after
+// it. 撤消 of DevUz's repeat gives back the rows as they stood, in their order, with their figures.
+TEST_P(EveryWriterTest, ALineTheYearLacksLandsWhereTheSheetPrintsIt)
+{
+    using every_writer::SaveBalanceSheet;
+    using every_writer::namesOf;
+    using every_writer::rowsInOrder;
+    using every_writer::sheetLinesInOrder;
+    const QList<SheetLine> first{{"货币资金", 1100}, {"存货", 300}, {"流动资产合计", 1400}, {"资产总计", 1400}, {"短期借款", 700},
+                                 {"实收资本（或股本）", 700}, {"负债和所有者权益（或股东权益）总计", 1400}};
+    const QList<SheetLine> more{{"预付工程款（自编）", 10}, {"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200},
+                                {"存货", 300}, {"流动资产合计", 2010}, {"资产总计", 2010}, {"短期借款", 700},
+                                {"自编流动负债", 610}, {"实收资本（或股本）", 700}, {"负债和所有者权益（或股东权益）总计", 2010}};
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    const auto batch = [&](ImportLayout layout) {
+        return [&sink, layout](const QList<SheetLine> &lines) {
+            QTemporaryDir dir;
+            SaveBalanceSheet(dir.path(), layout, QStringLiteral("本表公司"), lines);
+            BatchImport(layout, sink).run(ListImportWorkbooks(dir.path(), false));
+            return every_writer::db()
+                .query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")})
+                .asString(0, 0);
+        };
+    };
+    const std::pair<const char *, std::function<QString(const QList<SheetLine> &)>> imports[] = {
+        {"ZP3", batch(ImportLayout::ZP3)},
+        {"bank list", batch(ImportLayout::Tarvel)},
+    };
+    for (const auto &[layout, import] : imports) {
+        SCOPED_TRACE(layout);
+        every_writer::db().execute(QStringLiteral("delete from db_zich"));
+        import(first);
+        const QString company = import(more);
+        ASSERT_FALSE(company.isEmpty());
+        EXPECT_EQ(sheetLinesInOrder(company, more), namesOf(more));
+        EXPECT_EQ(every_writer::yearFigure(company, "110100"), 2010.0);
+    }
+
+    SCOPED_TRACE("DevUz");
+    every_writer::db().execute(QStringLiteral("delete from db_zich"));
+    const QString company = QStringLiteral("100001");
+    const auto job = [&](const QList<SheetLine> &lines) {
+        QList<QStringList> grid;
+        for (const SheetLine &line : lines)
+            grid << QStringList{QString::fromUtf8(line.name), QString::number(*line.figure)};
+        return every_writer::yearEndJob(QStringLiteral("9"), company, QStringLiteral("华信机械有限公司"), grid);
+    };
+    const auto answer = [](const QString &) { return true; };
+    const TImportResult imported = RunImport(job(first), answer);
+    if (imported.kind == TImportResult::Kind::Matching)
+        ApplyManualMatches(imported.target, {});
+    const QStringList before = rowsInOrder(QStringLiteral("db_zich"), company);
+    ASSERT_EQ(sheetLinesInOrder(company, first), namesOf(first));
+    // Asked first: the repeat tried and the repeat written move the same rows, under other ids.
+    QStringList asked;
+    const TImportResult repeated = RunImport(job(more), answer, {}, [&asked](const QString &Question) {
+        asked << Question;
+        return true;
+    });
+    ASSERT_EQ(repeated.kind, TImportResult::Kind::Repeated);
+    EXPECT_EQ(asked.size(), 1);
+    // The rows below the new ones moved, not replaced: it wrote the sheet's four and removed none.
+    QStringList written;
+    for (const TYearRow &row : repeated.target.ImportedRows)
+        written << row.Name;
+    EXPECT_EQ(written.mid(0, 4), (QStringList{QStringLiteral("预付工程款（自编）"), QStringLiteral("应收账款"),
+                                              QStringLiteral("自编流动项目"), QStringLiteral("自编流动负债")}));
+    EXPECT_TRUE(repeated.target.RemovedRows.isEmpty());
+    EXPECT_EQ(sheetLinesInOrder(company, more), namesOf(more));
+    EXPECT_EQ(every_writer::yearFigure(company, "113001"), 400.0);
+    RestoreReplacedFigures(repeated.target, repeated.Replaced);
+    EXPECT_EQ(rowsInOrder(QStringLiteral("db_zich"), company), before);
+}
+
+// 写数据, 数据修改 and 数据计算 write a year's rows where they stand: none is deleted and written again
+// under another id, an own line among them (the second 其中：利息支出), so the statement keeps its order.
+TEST_P(EveryWriterTest, TheFormsKeepTheRowsOfAYearWhereTheyStand)
+{
+    using every_writer::rowIds;
+    QTemporaryDir dir;
+    office::XlsxWorkbook book;
+    office::XlsxSheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setRowTexts(1, 1, {QStringLiteral("利润表")});
+    sheet.setRowTexts(2, 1, {QStringLiteral("单位名称"), QStringLiteral("次序公司")});
+    sheet.setRowTexts(3, 1, {QStringLiteral("报表期间"), QStringLiteral("201212"), QString(), QStringLiteral("企业类新准则2007版")});
+    sheet.setRowTexts(7, 1, {QStringLiteral("项目"), QStringLiteral("本期数")});
+    const std::pair<const char *, double> lines[] = {
+        {"一、营业收入", 5000}, {"减：营业成本", 3000}, {"其中：利息支出", 20}, {"自编经营项目", 12}, {"营业税金及附加", 100},
+        {"销售费用", 550}, {"管理费用", 400}, {"财务费用", 168}, {"其中：利息支出", 30}, {"二、营业利润", 770},
+        {"加：营业外收入", 10}, {"减：营业外支出", 3}, {"三、利润总额", 777}, {"减：所得税费用", 197.25},
+        {"四、净利润", 579.75}};
+    int row = 8;
+    for (const auto &[name, figure] : lines) {
+        sheet.setText(row, 1, QString::fromUtf8(name));
+        sheet.setNumber(row++, 3, figure * 10000);
+    }
+    book.save(dir.filePath(QStringLiteral("lir.xlsx")));
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+    const QString company =
+        every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("次序公司")}).asString(0, 0);
+    ASSERT_FALSE(company.isEmpty());
+    const QString companyId = corpIdOf(company);
+    const QString lir = QStringLiteral("db_lir");
+    ASSERT_GT(rowIds(lir, company).size(), 10);
+
+    const auto modifySelling = [&](const QString &table, int period, const QString &text) {
+        ModificationKey key{table, company, QStringLiteral("414506"), {}, QStringLiteral("销售费用"), QStringLiteral("2012"),
+                            companyId, {}};
+        const ModificationRow loaded = LoadModificationRow(key, company, QStringLiteral("万元"));
+        std::array<QString, 19> texts = loaded.texts;
+        texts[period] = text;
+        SaveModification(key, company, loaded, texts, QStringLiteral("万元"));
+    };
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"写数据",
+         [&] {
+             EntryRequest r;
+             r.companyId = companyId;
+             r.companyCode = company;
+             r.year = QStringLiteral("2012");
+             r.statementCaption = QStringLiteral("利润表");
+             r.format = companyStatementFormat(companyId, company, lir, StatementKind::IncomeStatement, r.year);
+             r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+             r.unit = MoneyUnit::WanYuan;
+             for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+                 r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {QStringLiteral("570")}, {true}}
+                                                : EntryRow{i.code, i.name, {QString()}, {false}});
+             WriteStatementEntry(r);
+         }},
+        {"数据修改", [&] { modifySelling(lir, 18, QStringLiteral("560")); }},
+        {"数据修改 of the running statement, then 数据计算",
+         [&] {
+             modifySelling(QStringLiteral("db_lirc"), 11, QStringLiteral("565"));
+             DeriveFromCumulative(company, {QStringLiteral("2012")}, companyId);
+         }},
+    };
+    for (const auto &[step, write] : steps) {
+        SCOPED_TRACE(step);
+        const QMap<qint64, QString> before = rowIds(lir, company);
+        write();
+        every_writer::ExpectRowsStayed(before, rowIds(lir, company));
+    }
+    EXPECT_EQ(every_writer::itemFigure(lir, company, "414506", "fd_year"), 565.0);
 }
 
 // The same final sheet gives the same stored year whatever path brought it: beside the company's own

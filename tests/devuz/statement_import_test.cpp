@@ -325,6 +325,15 @@ protected:
         job.Grid = Grid;
         return job;
     }
+    // The same without the ids: 撤消 of a repeat that wrote a row above the year's others gives the
+    // rows below it back in their order and with their figures, under new ids.
+    static QString rowsInOrder(const QString &Table, const QString &Year)
+    {
+        QStringList rows = exactRows(Table, Year).split(u'\n');
+        for (QString &row : rows)
+            row = row.section(u'|', 1);
+        return rows.join(u'\n');
+    }
     // Every row of the company's year, every column as stored, in id order: what 撤消 must give back.
     static QString exactRows(const QString &Table, const QString &Year, const QString &Where = QString())
     {
@@ -1763,7 +1772,7 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
         other->execute(QStringLiteral("update db_zich set fd_year = ? where fd_date = '2014' and fd_code = ?"),
                        {figure, QString::fromLatin1(code)});
     EXPECT_EQ(UndoImport(target2014).ChangedRows.size(), 3);
-    const QString kept = exactRows("db_zich", "2014");
+    const QString kept = rowsInOrder("db_zich", "2014");
     const TImportResult again =
         RunImport(balanceJob(QStringLiteral("2014"), full.mid(0, 2)), {}, {}, [](const QString &) { return true; });
     ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
@@ -1771,8 +1780,13 @@ TEST_P(StatementImportTest, TotalsTheSheetLeavesOutFollowARepeatAndUndoPutsThemB
     EXPECT_EQ(yearEnd("db_zich", "2014", "115001"), QStringLiteral("730"));
     EXPECT_EQ(yearEnd("db_zich", "2014", "110100"), QStringLiteral("830"));
     EXPECT_EQ(yearEnd("db_zich", "2014", "100100"), QStringLiteral("830"));
+    // 货币资金 went above the kept rows, as the sheet prints it.
+    EXPECT_EQ(db().query(QStringLiteral("select fd_name from db_zich where fd_comcode = '100001' and fd_date = '2014' "
+                                        "order by id"))
+                  .asString(0, 0),
+              QStringLiteral("货币资金"));
     RestoreReplacedFigures(again.target, again.Replaced);
-    EXPECT_EQ(exactRows("db_zich", "2014"), kept);
+    EXPECT_EQ(rowsInOrder("db_zich", "2014"), kept);
 }
 
 // A total the sheet leaves out is computed only from complete rows: never over an item read without
@@ -2412,20 +2426,14 @@ TEST_P(StatementImportTest, ARepeatCountsEveryRowItWrites)
 }
 
 // A repeat whose sheet gains a row of an item its matching window left without one: the row written
-// takes the place of the item's empty row, the question says so, and 撤消 puts that row back.
+// takes the place of the item's empty row, the question says so, and 撤消 puts that row back where it stood.
 TEST_P(StatementImportTest, ARowTheRepeatReplacesComesBackWithUndo)
 {
     const TImportJob job = incomeJob(QStringLiteral("2009"));
     matchNone(run(job));
-    // Every row but its id, which a row put back does not keep.
-    const auto rowsOf2009 = [] {
-        QStringList rows = exactRows("db_lir", "2009").split(u'\n');
-        for (QString &row : rows)
-            row = row.section(u'|', 1);
-        rows.sort();
-        return rows;
-    };
-    const QStringList before = rowsOf2009();
+    // Every row but its id, which a row put back does not keep, in their order.
+    const auto rowsOf2009 = [] { return rowsInOrder("db_lir", "2009"); };
+    const QString before = rowsOf2009();
     TImportJob more = job;
     more.Grid.append({QStringLiteral("减：营业税金及附加"), QStringLiteral("30000"), QStringLiteral("300000")});
     QStringList asked;

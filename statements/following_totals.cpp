@@ -203,9 +203,15 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             } else {
                 const QList<TOwnLine> after = LinesBeside::ownLinesIn(lines.after, c);
                 const TPlacedLines placed = PlaceOwnLines(statement->kind, format, after, printed);
-                for (qsizetype l = 0; l < after.size(); ++l)
-                    if (const QString &in = placed.StandsIn[l]; !in.isEmpty())
-                        figures.lines[in] += placed.Signs[l] < 0 ? -after[l].Figure : after[l].Figure;
+                // Summed total by total: a sheet may hold thousands of such lines in one.
+                for (qsizetype l = 0; l < after.size();) {
+                    const QString &in = placed.StandsIn[l];
+                    Amount sum;
+                    for (; l < after.size() && placed.StandsIn[l] == in; ++l)
+                        sum += placed.Signs[l] < 0 ? -after[l].Figure : after[l].Figure;
+                    if (!in.isEmpty())
+                        figures.lines[in] += sum;
+                }
             }
         } else if (beside) {
             // The totals move by the change of their items, and of the lines they held.

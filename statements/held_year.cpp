@@ -51,13 +51,17 @@ namespace {
 // read along the key's index in the order of its rows, and the two answers come one after the other
 // (merged by id where Tail orders them), with no sort of a year's thousands of lines.
 dataset::DataSet queryUncoded(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year,
-                              const QString &Fields, const QString &Tail = {})
+                              const QString &Fields, const QString &Tail = {}, bool BlankCodes = false)
 {
     const QString select = QStringLiteral("select ") + Fields + QStringLiteral(" from ") + checkedStatementTable(table)
                            + QStringLiteral(" where fd_comcode=? and fd_date=? and coalesce(fd_flag,'')<>'A' and fd_code");
     const QString company = boundText(companyCode);
     const QString date = boundText(year.trimmed());
-    // A code of blanks is no code either: few years hold such a row, found along the same index.
+    if (!BlankCodes)
+        return db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null") + Tail,
+                        {company, date, company, date});
+    // A code of blanks is no code either, to a reader: a look at every row of the year, which a writer
+    // of thousands of lines spares (no writer stores such a code).
     return db.query(select + QStringLiteral("='' union all ") + select + QStringLiteral(" is null union all ") + select
                         + QStringLiteral(" like ' %' and trim(fd_code)=''") + Tail,
                     {company, date, company, date, company, date});
@@ -66,12 +70,13 @@ dataset::DataSet queryUncoded(appserver::Database &db, const QString &table, con
 // The uncoded rows of a company's year (see ReadUncodedRows), their figures read in the period
 // columns given alone (positions in periodColumns(), ascending; the others read as none).
 UncodedRows readUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year,
-                            const QList<int> &columns)
+                            const QList<int> &columns, bool BlankCodes)
 {
     QStringList fields{QStringLiteral("id"), QStringLiteral("fd_name")};
     for (const int c : columns)
         fields << periodColumns().at(c);
-    const dataset::DataSet rows = queryUncoded(db, table, companyCode, year, fields.join(u','), QStringLiteral(" order by id"));
+    const dataset::DataSet rows =
+        queryUncoded(db, table, companyCode, year, fields.join(u','), QStringLiteral(" order by id"), BlankCodes);
     UncodedRows out;
     out.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -99,7 +104,7 @@ QList<int> allPeriodColumns()
 UncodedRows ReadUncodedRows(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
 {
     static const QList<int> all = allPeriodColumns();
-    return readUncodedRows(db, table, companyCode, year, all);
+    return readUncodedRows(db, table, companyCode, year, all, true);
 }
 
 UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table, const QString &companyCode, const QString &year)
@@ -119,7 +124,7 @@ UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table,
     for (int c = 0; c < 19; ++c)
         if (figures[c] > 0)
             columns << c;
-    return rows == 0 ? UncodedRows() : readUncodedRows(db, table, companyCode, year, columns);
+    return rows == 0 ? UncodedRows() : readUncodedRows(db, table, companyCode, year, columns, false);
 }
 
 PrintedCodes ReadPrintedCodes(appserver::Database &db, const QString &table, const QString &companyCode,

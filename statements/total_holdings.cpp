@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace statements {
@@ -135,29 +136,31 @@ Placement place(const PlacedTotals &Rules, const QList<TOwnLine> &Lines, const P
     std::sort(rows.begin(), rows.end());
     const auto isTotal = [&](int At) { return At >= 0 && !Rules.Formulas[At].isEmpty(); };
     QHash<int, QHash<int, int>> signs; // by total: what it sums
-    for (qsizetype l = 0; l < Lines.size(); ++l) {
-        const qint64 order = Lines[l].Order;
-        const auto after = std::upper_bound(rows.cbegin(), rows.cend(), std::pair<qint64, int>{order, INT_MAX});
-        auto total = after;
+    // Lines between the same two coded rows stand alike: each gap is placed once.
+    struct Gap {
+        int StandsIn = -1;
+        int Sign = 1;
+    };
+    std::vector<std::optional<Gap>> gaps(rows.size() + 1);
+    const auto gapAt = [&](std::vector<std::pair<qint64, int>>::const_iterator After) -> const Gap & {
+        std::optional<Gap> &known = gaps[size_t(After - rows.cbegin())];
+        if (known)
+            return *known;
+        known = Gap{};
+        auto total = After;
         while (total != rows.cend() && !isTotal(total->second))
             ++total;
         if (total == rows.cend())
-            continue; // after the statement's last total
+            return *known; // after the statement's last total
         const int standsIn = total->second;
-        out.StandsIn[size_t(l)] = standsIn;
-        if (const int named = LineNameSign(Lines[l].Name)) {
-            out.Signs[size_t(l)] = named;
-            out.Soft[size_t(l)] = false;
-            continue;
-        }
-        auto known = signs.constFind(standsIn);
-        if (known == signs.cend())
-            known = signs.insert(standsIn, signsIn(Rules, standsIn));
-        const QHash<int, int> &members = *known;
-        // The nearest items of the total above it (within its section: a total it does not hold ends
-        // that) and below it (up to the total).
+        auto sums = signs.constFind(standsIn);
+        if (sums == signs.cend())
+            sums = signs.insert(standsIn, signsIn(Rules, standsIn));
+        const QHash<int, int> &members = *sums;
+        // The nearest items of the total above the gap (within its section: a total it does not hold
+        // ends that) and below it (up to the total).
         int above = 0;
-        for (auto r = after; r != rows.cbegin();) {
+        for (auto r = After; r != rows.cbegin();) {
             --r;
             if (r->second == standsIn)
                 break;
@@ -169,12 +172,27 @@ Placement place(const PlacedTotals &Rules, const QList<TOwnLine> &Lines, const P
                 break;
         }
         int below = 0;
-        for (auto r = after; r != total; ++r)
+        for (auto r = After; r != total; ++r)
             if (const auto m = members.constFind(r->second); r->second >= 0 && m != members.cend()) {
                 below = *m;
                 break;
             }
-        out.Signs[size_t(l)] = above && below && above != below ? 1 : above ? above : below ? below : 1;
+        known->StandsIn = standsIn;
+        known->Sign = above && below && above != below ? 1 : above ? above : below ? below : 1;
+        return *known;
+    };
+    for (qsizetype l = 0; l < Lines.size(); ++l) {
+        const auto after = std::upper_bound(rows.cbegin(), rows.cend(), std::pair<qint64, int>{Lines[l].Order, INT_MAX});
+        const Gap &gap = gapAt(after);
+        out.StandsIn[size_t(l)] = gap.StandsIn;
+        if (gap.StandsIn < 0)
+            continue;
+        if (const int named = LineNameSign(Lines[l].Name)) {
+            out.Signs[size_t(l)] = named;
+            out.Soft[size_t(l)] = false;
+        } else {
+            out.Signs[size_t(l)] = gap.Sign;
+        }
     }
     return out;
 }
@@ -281,7 +299,9 @@ int LineNameSign(const QString &Name)
     static const QRegularExpression sign(QStringLiteral(
         "^\\s*(?:(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．])\\s*)?"
         "([减加])\\s*[：:]"));
-    if (!Name.contains(u'减') && !Name.contains(u'加'))
+    // The sign stands at the name's start, after a numbering at most: most names run no expression.
+    const QStringView head = QStringView(Name).left(12);
+    if (!head.contains(u'减') && !head.contains(u'加'))
         return 0;
     const QRegularExpressionMatch m = sign.match(Name);
     if (!m.hasMatch())

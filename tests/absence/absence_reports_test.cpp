@@ -177,14 +177,16 @@ const QList<TReportRow> &ReportTable()
          CASH_VS_PROFIT},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", "^与上期相比|" CASH_VS_PROFIT},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)"},
-        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", "^与上期相比"},
+        // The reconciliation the months never filed is said of the other months alone.
+        {"2012年05月现金流量表只有期初期末现金",
+         "2012年05月现金流量表(没有数据|数据为空)|^2012年06月、2012年04月现金流量表的少数股东损益", "^与上期相比"},
         // The verdicts over 成本费用 and the break-even point, both made with 管理费用.
         {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据", "成本费用|营业安全水平"},
-        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值"},
+        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值|年初没有数据"},
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据"},
         // 应收账款净额 is worked out of its parts: no figure of 2011, nor a change or a rest over it; the
         // verdicts over the asset structure, the working capital and the current assets' turnover.
-        {"2011年应收账款没有数值，应收账款净额没有行", "2011年资产负债表的应收账款净额没有数据（应收账款没有数值）",
+        {"2011年应收账款没有数值，应收账款净额没有行", "2011年资产负债表的应收账款净额没有数据（应收账款没有数值）|年初没有数据",
          "资产结构(基本)?合理|营运能力变化不明显|^公司短期偿债能力"},
         // 营业利润 is not made up with 营业收入 read as 0: the other items without a row it sums (资产减值损失,
         // 公允价值变动收益, the old format's) have no figure either, so the texts over them go too, though the
@@ -194,12 +196,12 @@ const QList<TReportRow> &ReportTable()
         // The verdicts over the working capital and its need, both made with 流动负债合计.
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据", "营运资本|资金保证"},
         // A part of the total ("其中…") goes with the total's sentence.
-        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "^其中", "(?!主表预算).*"},
+        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据|年初没有数据", "^其中", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
         {"2012年资产损失未录入", "资产损失"},
         {"2012年股票总数和国有资本未录入", "股票总数|国有资本"},
         {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值"},
-        {"2011年现金流量附表未填", "2011年现金流量表的少数股东损益、.*、其他没有数据", CASH_VS_PROFIT},
+        {"2011年现金流量附表未填", "2011年现金流量表的少数股东损益、[^、]+、[^、]+等没有数据", CASH_VS_PROFIT},
         // Nothing is missing: no line may say so.
         {"2012年现金流量附表的零行留空", "(?!)"},
         // The verdicts over the receivable days, the ranking of the current assets' groups and the

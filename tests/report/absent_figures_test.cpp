@@ -338,35 +338,42 @@ TEST_P(AbsentFiguresTest, AnOpeningBalanceWithoutItsTotalIsAbsent)
 }
 
 // A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
-// empty year; one whose totals are all gone names them with the items they lack.
+// empty year, by 主表预算 too; one whose totals are gone names them with the items they lack.
 TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)
 {
     struct Case {
         const char *Name;
         const char *Sql;
         const char *Message;
+        bool Budget; // 主表预算 of 2012 says it too, not "2012年资产数据为空"
     };
     const Case cases[] = {
         {"total emptied", "update db_zich set fd_year = null where fd_date = '2012' and fd_code = '100100'",
-         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。", true},
         {"total never stored", "delete from db_zich where fd_date = '2012' and fd_code = '100100'",
-         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。", true},
+        {"two totals emptied",
+         "update db_zich set fd_year = null where fd_date = '2012' and fd_code in ('100100', '110100')",
+         "2012年资产负债表的流动资产合计、资产总计没有数据。请在写数据中填上流动资产合计、资产总计。", true},
         {"every total gone, an item blank",
          "update db_zich set fd_year = null where fd_date = '2011' and (fd_code in ('100100', '110100', '113904'))",
          "2011年资产负债表的应收账款净额、流动资产合计、资产总计没有数据（应收账款没有数值）。"
-         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。"},
+         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。", false},
     };
     Tdm::ExecSQL("create table zich_kept as select * from db_zich");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        Tdm::ExecSQL("delete from db_zich");
-        Tdm::ExecSQL("insert into db_zich select * from zich_kept");
-        Tdm::ExecSQL(QString::fromUtf8(c.Sql));
-        const ReportOutcome outcome = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
-        EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
-        ASSERT_TRUE(outcome.Message);
-        EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
-    }
+    for (const Case &c : cases)
+        for (const Kind &kind : {Kinds[3], Kind{"主表预算", TReportKind::MainBudget, 0}}) {
+            if (kind.Report == TReportKind::MainBudget && !c.Budget)
+                continue;
+            SCOPED_TRACE(std::string(c.Name) + " " + kind.Name);
+            Tdm::ExecSQL("delete from db_zich");
+            Tdm::ExecSQL("insert into db_zich select * from zich_kept");
+            Tdm::ExecSQL(QString::fromUtf8(c.Sql));
+            const ReportOutcome outcome = Run(kind, "年终", "2012年", {"2011年", "2010年"});
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+            ASSERT_TRUE(outcome.Message);
+            EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
+        }
 }
 
 // The oldest compared year without an income statement: a section's paragraph, which compares the
@@ -619,15 +626,15 @@ TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
             EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数1.05N/AN/A现金营运指数"))) << page.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数0.07N/AN/A债务偿还率"))) << page.toStdString();
             EXPECT_FALSE(page.contains(QStringLiteral("没有数值"))) << page.toStdString();
-            EXPECT_FALSE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
         } else {
             EXPECT_EQ(free, QStringLiteral("*******没有现金流量附表*******"));
             EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数N/AN/AN/A现金营运指数"))) << page.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数N/AN/AN/A债务偿还率"))) << page.toStdString();
-            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
         }
-        for (const char *year : {"2011年", "2010年"})
-            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QString::fromUtf8(year)))) << year << '\n' << page.toStdString();
+        const QString line = ReconciliationNeverFiledLine(filed ? QStringLiteral("2011年、2010年")
+                                                                : QStringLiteral("2012年、2011年、2010年"));
+        EXPECT_EQ(page.count(line), 1) << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("现金流量表的少数股东损益")), 1) << page.toStdString();
     }
 }
 

@@ -289,7 +289,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         QStringList lines;
         for (const TStatementGap &g : stated ? joinedByPeriod(naCells) : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
+                !saidBefore.contains(line) && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -300,7 +300,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     t_taken += std::max(untaken, 0);
     const bool headed = held.ReleaseHeadingsOnly();
     const QString line = MissingFiguresLine(*gap);
-    if (!LastLine || headed || *LastLine != line)
+    if (!LastLine || headed || !LastLine->contains(line))
         Run.Writer.AddParagraph(line);
     if (LastLine)
         *LastLine = line;

@@ -263,11 +263,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         });
         return OwnLinesIn(lines, column);
     };
-    cells.Reported = [&](const QString &Code) {
-        return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
-                          [&] { return ReportedItemCodes(table, {Company}).value(Company); })
-            .contains(Code);
-    };
+    cells.Reported = [&](const QString &Code) { return ReportsItem(table, Company, Code); };
     TTotalHoldings holdings;
     // An item without a row that its stored totals say is no 0, and a row derived over one.
     const QStringList absentCodes = AbsentItemCodes(table, format, cells, &holdings);
@@ -433,6 +429,14 @@ QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStr
     for (int r = 0; r < codes.rowCount(); ++r)
         out[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
     return out;
+}
+
+bool ReportsItem(const QString &Table, const QString &Company, const QString &Code)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
+                      [&] { return ReportedItemCodes(table, {Company}).value(Company); })
+        .contains(Code);
 }
 
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)

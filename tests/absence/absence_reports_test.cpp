@@ -209,12 +209,21 @@ const QList<TReportRow> &ReportTable()
         {"2012年应收账款净额没有数值", "2012年资产负债表的应收账款净额没有数据|2012年华信机械有限公司应收账款没有数据",
          "资产结构(基本)?合理|营业环节占用的资金|^公司短期偿债能力"},
         {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据", CASH_VS_PROFIT},
+        // The rankings of the current assets name 存货净额 with N/A; the explanation of the funds for
+        // investment goes with the figure before it, which the working capital over 存货 makes.
+        {"2012年没有存货的行", "2012年资产负债表的(减：存货跌价准备|存货净额)没有数据|2012年华信机械有限公司存货没有数据",
+         "^说明在没有外部资金来源的情况下"},
+        // The verdict on the returns against the loan rate, which 短期借款 makes.
+        {"2012年没有短期借款的行，2011年没有应付账款的行",
+         "2012年资产负债表的短期借款没有数据|2011年资产负债表的应付账款没有数据|年初没有数据",
+         "^从企业内外部资产的盈利情况来看|^但相对来看，对外投资的盈利水平偏低"},
     };
     return rows;
 }
 
 // The kinds of absence of the windows' table, and besides them an item the texts rank and weigh
-// without a number in the analysis year.
+// without a number in the analysis year, and items without a row (in either year) that the rankings
+// and the tables of their families must keep.
 const QList<TAbsenceKind> &ReportKinds()
 {
     static const QList<TAbsenceKind> kinds = [] {
@@ -234,6 +243,19 @@ const QList<TAbsenceKind> &ReportKinds()
         k << TAbsenceKind{"AnOperatingProfitWithoutANumberInTheComparedYear", "2011年营业利润没有数值", false, [=] {
                               blank("db_lir", "2011", "'420100'");
                               blank("db_lirc", "2011", "'420100'");
+                          }};
+        // Items without a row under stored totals, which other years report: the rankings and tables
+        // over their families keep them with N/A.
+        const auto drop = [](const char *Table, const char *Year, const char *Codes) {
+            Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_date = ? and fd_code in (%2)")
+                             .arg(QLatin1String(Table), QLatin1String(Codes)),
+                         {FixtureCode, QString::fromLatin1(Year)});
+        };
+        k << TAbsenceKind{"NoRowOfInventoryInTheAnalysisYear", "2012年没有存货的行", false,
+                          [=] { drop("db_zich", "2012", "'115903', '115502', '115001'"); }};
+        k << TAbsenceKind{"ALiabilityWithoutARowInEachYear", "2012年没有短期借款的行，2011年没有应付账款的行", false, [=] {
+                              drop("db_zich", "2012", "'211001'");
+                              drop("db_zich", "2011", "'212001'");
                           }};
         return k;
     }();
@@ -654,9 +676,10 @@ QList<TPageTable> PageTables(const QStringList &Lines)
     return tables;
 }
 
-// What a gapped page's tables do that a table of the control's does not: a table or a row gone, a
-// cell that reads other than the control's figure or N/A, a row the control has not (left out as
-// empty there) without a cell that says a figure is missing.
+// What a gapped page's tables do that a table of the control's does not: a table or a row gone (but a
+// budget table against a period without data, said in its place), a cell that reads other than the
+// control's figure or N/A, a row the control has not (left out as empty there) without a cell that
+// says a figure is missing.
 QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
 {
     QStringList problems;
@@ -668,7 +691,11 @@ QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
         const QList<TPageTable> &same = gapped[t.Title];
         const int n = seen[t.Title]++;
         if (n >= same.size()) {
-            problems << QStringLiteral("table gone: ") + t.Title;
+            // 主表预算 writes no table against a period without data, and says so in its place.
+            if (std::none_of(Gapped.cbegin(), Gapped.cend(), [&t](const QString &Line) {
+                    return Line.endsWith(QStringLiteral("没有数据，不编制") + t.Title + u'。');
+                }))
+                problems << QStringLiteral("table gone: ") + t.Title;
             continue;
         }
         QHash<QString, QStringList> rows;
@@ -692,7 +719,7 @@ QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
 
 // A table keeps its rows beside a figure the database does not hold, in the analysis period as in a
 // compared one: the cell over it reads N/A, every other cell as for the control, and no row goes.
-// 问题诊断's exhibits go with their evaluation; the budget reports keep their rows by rules of their own.
+// 问题诊断's exhibits go with their evaluation; 明细表预算 keeps its rows by rules of its own.
 TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
 {
     QMap<QString, QMap<QString, QStringList>> control;
@@ -704,12 +731,20 @@ TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
             control.insert(periods.Kind, WritePages(periods, ticked));
         }
     }
-    // Besides the kinds of the table: a compared year whose 流动资产合计 was never stored opens the
+    // Besides the kinds of the reports: a compared year whose 流动资产合计 was never stored opens the
     // analysis year's average current assets.
-    QList<TAbsenceKind> kinds = AbsenceKinds();
+    QList<TAbsenceKind> kinds = ReportKinds();
     kinds.append({"ACurrentAssetsTotalNeverStoredInTheComparedYear", "2011年流动资产合计从未存入", false, [] {
                       Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' and fd_code = '110100'",
                                    {FixtureCode});
+                  }});
+    // And an item of 成本费用总额 without a row: its cost tables keep every row.
+    kinds.append({"NoRowOfAdministrativeExpensesInTheAnalysisYear", "2012年没有管理费用的行", false, [] {
+                      for (const char *table : {"db_lir", "db_lirc"})
+                          Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_date = '2012' "
+                                                      "and fd_code = '414502'")
+                                           .arg(QLatin1String(table)),
+                                       {FixtureCode});
                   }});
     int compared = 0;
     for (const TAbsenceKind &kind : std::as_const(kinds)) {
@@ -718,7 +753,7 @@ TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
         const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
         for (auto it = gapped.cbegin(); it != gapped.cend(); ++it) {
             const QStringList &before = control.value(periods.Kind).value(it.key());
-            if (QStringList{"问题诊断", "主表预算", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
+            if (QStringList{"问题诊断", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
                 || it.value().value(0) != u"finished")
                 continue;
             ++compared;

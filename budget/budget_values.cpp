@@ -122,10 +122,6 @@ double cellValue(const dataset::DataSet &Data)
     return TryStrToFloatDelphi(Data.asString(0, 0), v) ? double(v) : 0.0;
 }
 
-} // namespace
-
-namespace {
-
 bool mainStatementTable(const QString &Table)
 {
     static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
@@ -615,11 +611,12 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
                     if (inGroup(codes->at(i)) && statements::ReportsItem(Table, Company, codes->at(i)))
                         if (Joined &j = at(codes->at(i)); j.Name.isEmpty())
                             j.Name = names->value(i);
-    // A figure not stored is 0 where the one reading says so, and none where it finds the item missing.
-    for (Joined &j : joined)
-        for (int p = 0; p < 2; ++p)
-            if (!j.Has[size_t(p)] && (withRow[size_t(p)].contains(j.Code) || mainStatementTable(Table)))
-                j.Has[size_t(p)] = mainStatementTable(Table) && !GapLacksItem(lacks[size_t(p)], j.Code);
+    // A figure of a main statement not stored is 0 where the one reading says so, and none where it
+    // finds the item missing.
+    if (mainStatementTable(Table))
+        for (Joined &j : joined)
+            for (int p = 0; p < 2; ++p)
+                j.Has[size_t(p)] = j.Has[size_t(p)] || !GapLacksItem(lacks[size_t(p)], j.Code);
     // Ranked by the second figure; an item without one goes after those that have one.
     std::stable_sort(joined.begin(), joined.end(), [Descending](const Joined &x, const Joined &y) {
         if (x.Has[1] != y.Has[1])

@@ -90,9 +90,7 @@ TBudgetText mainChangedItems(const char *Name, const char *Code, const QStringLi
             for (int i = 0; i < items.Count; ++i)
                 for (int p = 0; p < 2; ++p)
                     if (!(p == 0 ? items.HasFirstValues : items.HasSecondValues)[size_t(i)])
-                        texts << [period = periods[p], code = items.Codes[size_t(i)]](QString &, TAnalysisContext &C) {
-                            GuardStatementRead(QStringLiteral("db_zich"), C.CurCorpCode, period.Date, period.Field, code);
-                        };
+                        texts << ItemReadText(QStringLiteral("db_zich"), c.CurCorpCode, periods[p], items.Codes[size_t(i)]);
         }
         return JoinItemTexts(texts, c);
     };

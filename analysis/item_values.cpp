@@ -367,6 +367,11 @@ QString PeriodEntryOf(const QString &Year, const QString &Column)
     }
 }
 
+QString SomeNamesOf(const QStringList &Names)
+{
+    return Names.size() <= 3 ? Names.join(u'、') : Names.mid(0, 3).join(u'、') + u'等';
+}
+
 QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column)
 {
     if (Gap.Empty())
@@ -375,10 +380,10 @@ QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const 
             + QStringLiteral("没有报表数据");
     const QStringList totals = Gap.Totals.isEmpty() && Gap.Unfilled.isEmpty() ? Gap.Unstored + Gap.Absent : Gap.Totals;
     if (totals.isEmpty())
-        return Gap.Unfilled.join(u'、') + QStringLiteral("没有数值");
-    QString reason = totals.join(u'、') + QStringLiteral("没有数据");
+        return SomeNamesOf(Gap.Unfilled) + QStringLiteral("没有数值");
+    QString reason = SomeNamesOf(totals) + QStringLiteral("没有数据");
     if (!Gap.Unfilled.isEmpty())
-        reason += QStringLiteral("（") + Gap.Unfilled.join(u'、') + QStringLiteral("没有数值）");
+        reason += QStringLiteral("（") + SomeNamesOf(Gap.Unfilled) + QStringLiteral("没有数值）");
     return reason;
 }
 

@@ -207,10 +207,14 @@ public:
 // for a column that is none of the period columns.
 QString PeriodEntryOf(const QString &Year, const QString &Column);
 
+// The names of a list as a line of what is missing names them: all of three at most, else the first
+// three and "等" ("少数股东损益、计提的资产减值准备、固定资产折旧等").
+QString SomeNamesOf(const QStringList &Names);
+
 // Why a figure read through a gap has no value, for a cell's note: "本期没有报表数据" (Year and
 // Column being the period the figure is of), "2011年没有报表数据" for another period, or
 // "流动资产合计没有数据（应收账款没有数值）" for totals without a figure, "应收账款没有数值" for items
-// alone.
+// alone; a long list names three of them (SomeNamesOf).
 QString StatementGapReason(const TStatementGap &Gap, const QString &Year, const QString &Column);
 
 // StatementGapReason of every gap a figure met, in the order met, each missing item named once: the

@@ -4,6 +4,7 @@
 #include "budget/budget_values.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -36,11 +37,13 @@ QImage drawPresentBars(const TChartRequest &Request, const QList<bool> &Present)
 QImage balanceChart(const QString &Title, const QString &Code, TAnalysisContext &Context)
 {
     TYs ys = AnalysisPeriodYs(Code, false, Context);
-    const TParam values{ChartFigure(ys.GetActual(), Context), ChartFigure(ys.GetPriorYearValue(), Context),
-                        ChartFigure(ys.GetBudgetValue(), Context)};
-    return drawPresentBars(BalanceBudgetChartRequest(values, Title),
-                           {ys.HasFigure(BudgetValueKind::Actual), ys.HasFigure(BudgetValueKind::LastYearAnnual),
-                            ys.HasFigure(BudgetValueKind::Budget)});
+    // A figure not there is not read: its bar is left out.
+    const QList<bool> present{ys.HasFigure(BudgetValueKind::Actual), ys.HasFigure(BudgetValueKind::LastYearAnnual),
+                              ys.HasFigure(BudgetValueKind::Budget)};
+    const TParam values{present[0] ? ChartFigure(ys.GetActual(), Context) : 0.0,
+                        present[1] ? ChartFigure(ys.GetPriorYearValue(), Context) : 0.0,
+                        present[2] ? ChartFigure(ys.GetBudgetValue(), Context) : 0.0};
+    return drawPresentBars(BalanceBudgetChartRequest(values, Title), present);
 }
 
 // Which of the six figures ProfitBudgetFigures sums are there: a sum only where every code has its
@@ -183,7 +186,11 @@ TChartRequest GroupCompositionRequest(const QString &ChartName, const QStringLis
         values << v;
         sum += v;
     }
-    if (j == 5) {
+    // The rest of the total would take an item without a figure: no slice of it then.
+    bool complete = true;
+    for (int i = 0; i < items.Count; ++i)
+        complete = complete && items.HasFirstValues[size_t(i)];
+    if (j == 5 && complete) {
         TYs ys = AnalysisPeriodYs(TotalCode, false, Context);
         const double rest = ToDisplayUnit(double(ys.GetActual()), Context.Numbers()) - sum;
         if (rest != 0) {
@@ -199,20 +206,23 @@ TChartRequest GroupCompositionRequest(const QString &ChartName, const QStringLis
 
 TParam ProfitBudgetFigures(const QStringList &Codes, const QList<int> &Signs, TAnalysisContext &Context)
 {
-    long double c = 0, b = 0, l = 0, k = 0, kl = 0, ab = 0;
+    // A sum some item lacks the figure of is not read (its bar is left out): 0.
+    const QList<bool> present = profitFiguresPresent(Codes, Context);
+    long double sums[6] = {};
     TYs ys = AnalysisPeriodYs(Codes.value(0), false, Context);
     for (int i = 0; i < Codes.size(); ++i) {
         ys.SetCode(Codes[i]);
         const int sign = Signs.value(i, 1);
-        c += sign * ys.GetActual();
-        b += sign * ys.GetBudgetValue();
-        l += sign * ys.GetLastYearActual();
-        k += sign * ys.GetCumulative();
-        kl += sign * ys.GetLastYearCumulative();
-        ab += sign * ys.GetAnnualBudget();
+        const std::function<long double()> reads[6] = {
+            [&] { return ys.GetActual(); },     [&] { return ys.GetBudgetValue(); },
+            [&] { return ys.GetLastYearActual(); }, [&] { return ys.GetCumulative(); },
+            [&] { return ys.GetLastYearCumulative(); }, [&] { return ys.GetAnnualBudget(); }};
+        for (int k = 0; k < 6; ++k)
+            if (present[k])
+                sums[k] += sign * reads[k]();
     }
     TParam out;
-    for (long double v : {c, b, l, k, kl, ab})
+    for (long double v : sums)
         out << ChartFigure(v, Context);
     return out;
 }

@@ -4,9 +4,11 @@
 #include "analysis/number_format.h"
 #include "budget/budget_values.h"
 #include "dataset/dataset.h"
+#include "exhibits/table_frame.h"
 #include "output/report_writer.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,6 +16,16 @@ namespace {
 QString NoFigureCell()
 {
     return QStringLiteral("N/A");
+}
+
+// The figure of Kind of the item (every item of a code) for a table's cell: NaN where it is not
+// there, a budget not stored as a statement figure the one reading finds missing. The read of such
+// a statement figure is a table cell's (TMissingFiguresAsNA): the part that writes the table says
+// after it what is missing.
+double cellFigure(TYs &Ys, BudgetValueKind Kind)
+{
+    const double value = ReadTableFigure([&] { return double(Ys.Value(Kind)); });
+    return std::isnan(value) || !Ys.HasFigure(Kind) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
 struct TBudgetCells {
@@ -28,6 +40,15 @@ struct TBudgetCells {
     QStringList Against(long double C, long double Base, bool HasBase) const
     {
         return BaseComparisonCells(C, Base, HasBase, Numbers);
+    }
+    // A figure or N/A (NaN).
+    QString Figure(double X) const { return std::isnan(X) ? NoFigureCell() : A(X); }
+    // The base and the difference and rate against it, without either figure N/A.
+    QStringList Against(double C, double Base) const
+    {
+        if (std::isnan(C))
+            return {Figure(Base), NoFigureCell(), NoFigureCell()};
+        return Against(C, std::isnan(Base) ? 0 : Base, !std::isnan(Base));
     }
 };
 
@@ -76,6 +97,21 @@ void writeRankedTable(TReportWriter &Writer, const QString &Title, const QString
     const TGetChildItem items = RankGroupAgainstYearStart(Patterns, Context);
     if (items.Count == 0)
         return;
+    // Each item keeps its row: a figure a period lacks reads N/A, and its read says what is missing
+    // after the table.
+    {
+        const TMissingFiguresAsNA na;
+        const Str_DateAndField periods[] = {{Context.PeriodYears[0], Context.PeriodColumns[0]},
+                                            {YearBefore(Context.PeriodYears[0]), QStringLiteral("fd_year")}};
+        for (int i = 0; i < items.Count; ++i)
+            for (int p = 0; p < 2; ++p)
+                if (!(p == 0 ? items.HasFirstValues : items.HasSecondValues)[size_t(i)])
+                    ReadTableFigure([&] {
+                        GuardStatementRead(QStringLiteral("db_zich"), Context.CurCorpCode, periods[p].Date, periods[p].Field,
+                                           items.Codes[size_t(i)]);
+                        return 0.0;
+                    });
+    }
     const TBudgetCells cells{Context.Numbers()};
     dataset::DataSet data = budgetTableData(5);
     for (int i = 0; i < items.Count; ++i) {
@@ -114,15 +150,14 @@ void writeProfitTable(TReportWriter &Writer, const QString &Title, const QString
     const TBudgetCells cells{Context.Numbers()};
     dataset::DataSet data = budgetTableData(5);
     TYs ys = AnalysisPeriodYs(QLatin1String(ProfitRows[0].Code), false, Context);
+    const TMissingFiguresAsNA na;
     for (const TNamedCode &row : ProfitRows) {
         if (!StatementFormatHasItems(QLatin1String(row.Code), Context))
             continue;
         ys.SetCode(QLatin1String(row.Code));
-        const long double c = ys.GetActual();
-        const long double base = AgainstBudget ? ys.GetBudget() : ys.GetLastYearActual();
-        appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.A(c)}
-                              + cells.Against(c, base, ys.HasFigure(AgainstBudget ? BudgetValueKind::Budget
-                                                                                  : BudgetValueKind::LastYear)));
+        const double c = cellFigure(ys, BudgetValueKind::Actual);
+        const double base = cellFigure(ys, AgainstBudget ? BudgetValueKind::Budget : BudgetValueKind::LastYear);
+        appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.Figure(c)} + cells.Against(c, base));
     }
     Writer.AddChangeTable(Title, {QStringLiteral("项目名"), QStringLiteral("本期实际"), Group}, SubHeaders, data,
                           data.rowCount());
@@ -155,19 +190,21 @@ QList<std::pair<QString, TCostFigures>> costRows(TAnalysisContext &Context)
 {
     QList<std::pair<QString, TCostFigures>> rows{{QStringLiteral("成本费用总额"), {}}};
     TYs ys = AnalysisPeriodYs(CostTotalItems().first().Code, false, Context);
+    // Every item keeps its row: a figure it lacks reads N/A (and the total's over it), the others stand.
+    const TMissingFiguresAsNA na;
+    const auto figure = [&ys](BudgetValueKind Kind, long double &Value, bool &Has) {
+        const double v = cellFigure(ys, Kind);
+        Has = !std::isnan(v);
+        Value = Has ? v : 0;
+    };
     for (const TBudgetItem &item : CostTotalItems()) {
         ys.SetCode(item.Code);
         TCostFigures f;
-        f.C = ys.GetActual();
-        f.HasC = ys.HasFigure(BudgetValueKind::Actual);
-        f.B = ys.GetBudget();
-        f.HasB = ys.HasBudgetFigure();
-        f.L = ys.GetLastYearActual();
-        f.HasL = ys.HasFigure(BudgetValueKind::LastYear);
-        f.AB = ys.GetAnnualBudget();
-        f.HasAB = ys.HasFigure(BudgetValueKind::AnnualBudget);
-        f.K = ys.GetCumulative();
-        f.HasK = ys.HasFigure(BudgetValueKind::Cumulative);
+        figure(BudgetValueKind::Actual, f.C, f.HasC);
+        figure(BudgetValueKind::Budget, f.B, f.HasB);
+        figure(BudgetValueKind::LastYear, f.L, f.HasL);
+        figure(BudgetValueKind::AnnualBudget, f.AB, f.HasAB);
+        figure(BudgetValueKind::Cumulative, f.K, f.HasK);
         rows.first().second += f;
         rows << std::pair{item.Name, f};
     }
@@ -243,14 +280,15 @@ void WriteAssetsChangeTable(TReportWriter &Writer, TAnalysisContext &Context)
     const TBudgetCells cells{Context.Numbers()};
     dataset::DataSet data = budgetTableData(5);
     TYs ys = AnalysisPeriodYs(QLatin1String(rows[0].Code), false, Context);
+    const TMissingFiguresAsNA na;
     for (const TNamedCode &row : rows) {
         ys.SetCode(QLatin1String(row.Code));
-        const long double c = ys.GetActual();
-        const long double s = ys.GetPriorYearValue();
-        if (ys.HasFigure(BudgetValueKind::LastYearAnnual))
+        const double c = cellFigure(ys, BudgetValueKind::Actual);
+        const double s = cellFigure(ys, BudgetValueKind::LastYearAnnual);
+        if (!std::isnan(c) && !std::isnan(s))
             appendCells(data, {QString::fromUtf8(row.Name), cells.A(c), cells.A(s), cells.A(c - s), cells.Rate(c - s, s)});
         else
-            appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.A(c)} + cells.Against(c, s, false));
+            appendCells(data, QStringList{QString::fromUtf8(row.Name), cells.Figure(c)} + cells.Against(c, s));
     }
     Writer.AddChangeTable(title, {QStringLiteral("项目名"), QStringLiteral("期末数"), QStringLiteral("与年初比")},
                           {QStringLiteral("年初数"), QStringLiteral("增减额"), QStringLiteral("增减％")}, data, 4);

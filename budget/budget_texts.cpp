@@ -168,9 +168,11 @@ QString DescribeTotalAssetsPart(TotalAssetsPart Part, TAnalysisContext &Context)
     if (!hasActual(ys))
         return name + QStringLiteral("没有数据。");
     const long double c = ys.GetActual();
-    const long double s = ys.GetPriorYearValue();
+    // An opening balance not there is not read: the sentence says so instead.
+    const bool opening = hasOpening(ys);
+    const long double s = opening ? ys.GetPriorYearValue() : 0;
     QString text = name + w.A(c);
-    if (!hasOpening(ys)) {
+    if (!opening) {
         text += noOpeningPhrase() + u'。';
     } else if (s == c) {
         text += QStringLiteral("，与年初持平。");
@@ -204,10 +206,11 @@ QString DescribeVsYearStart(const QString &Name, const QString &Code, TAnalysisC
     if (!hasActual(ys))
         return noActualSentence(Name, Context);
     const long double c = ys.GetActual();
-    const long double s = ys.GetPriorYearValue();
+    const bool opening = hasOpening(ys);
+    const long double s = opening ? ys.GetPriorYearValue() : 0;
     const long double r = ratio(c - s, std::fabs(s)) * 100;
     QString phrase;
-    if (!hasOpening(ys)) {
+    if (!opening) {
         phrase = noOpeningPhrase();
     } else if (c > s) {
         phrase = QStringLiteral("，比年初增加") + w.A(c - s);
@@ -233,7 +236,8 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
         return noActualSentence(Name, Context);
     const long double c = ys.GetActual();
     const long double b = ys.GetBudgetValue();
-    const long double s = ys.GetPriorYearValue();
+    const bool hasStart = hasOpening(ys);
+    const long double s = hasStart ? ys.GetPriorYearValue() : 0;
     const long double ra = ratio(c - b, std::fabs(b)) * 100;
     const long double rs = ratio(c - s, std::fabs(s)) * 100;
     QString budget;
@@ -252,7 +256,7 @@ QString DescribeVsBudgetAndYearStart(const QString &Name, const QString &Code, T
         budget = QStringLiteral("，和预算数相等");
     }
     QString opening;
-    if (!hasOpening(ys)) {
+    if (!hasStart) {
         opening = noOpeningPhrase().mid(1);
     } else if (c > s) {
         opening = QStringLiteral("比年初增加") + w.A(c - s);
@@ -296,9 +300,9 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
     if (!hasActual(ys))
         return Name + QStringLiteral("没有数据。");
     const long double c = ys.GetActual();
-    const long double s = ys.GetPriorYearValue();
     if (!hasOpening(ys))
         return Name + w.A(std::fabs(c)) + noOpeningPhrase() + u'。';
+    const long double s = ys.GetPriorYearValue();
     QString text = Name + w.A(std::fabs(c))
                  + (c >= s ? QStringLiteral(" ，比年初增加") : QStringLiteral("，比年初减少")) + w.A(std::fabs(c - s))
                  + u'。';
@@ -306,12 +310,19 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
                                                    : QStringList{QStringLiteral("211___"), QStringLiteral("212___")};
     const TGetChildItem items = RankGroupAgainstYearStart(patterns, Context);
     QString rises, falls;
+    QStringList unknown;
     for (int i = 0; i < TGetChildItem::Slots; ++i) {
         const QString &name = items.Names[size_t(i)];
         const double d = items.Differences[size_t(i)];
-        // An item without its opening balance neither rose nor fell by its whole balance, nor one
-        // whose line holds no number now.
-        if (name.isEmpty() || d == 0 || !items.HasSecondValues[size_t(i)] || !items.HasFirstValues[size_t(i)])
+        if (name.isEmpty())
+            continue;
+        // An item without a figure in either period neither rose nor fell by its whole balance: it
+        // is named with N/A after the items ranked, which it might have outranked.
+        if (!items.HasSecondValues[size_t(i)] || !items.HasFirstValues[size_t(i)]) {
+            unknown << name;
+            continue;
+        }
+        if (d == 0)
             continue;
         const QString share = u'占' + Name + w.P(ratio(items.FirstValues[size_t(i)], std::fabs(c)) * 100) + u'；';
         if (d > 0)
@@ -323,6 +334,9 @@ QString DescribeMainChangedItems(const QString &Name, const QString &Code, TAnal
         text += QStringLiteral("其中主要增加项有：") + rises.chopped(1) + u'。';
     if (!falls.isEmpty())
         text += QStringLiteral("主要减少项有：") + falls.chopped(1) + u'。';
+    if (!unknown.isEmpty())
+        text += unknown.join(u'、') + QStringLiteral("比年初的增减额") + (unknown.size() > 1 ? QStringLiteral("均") : QString())
+              + QStringLiteral("为N/A。");
     return text;
 }
 
@@ -340,9 +354,10 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
         return noActualSentence(Name, Context) + cumulative;
     const long double c = ys.GetActual();
     const long double b = ys.GetBudget();
-    const long double l = ys.GetLastYearActual();
     const QStringList items = BudgetFormulaItems(Code);
     const QStringList noLastYear = withoutLastYear(ys);
+    // Last year's figure is read only where it is there: the clause says which item lacks it.
+    const long double l = noLastYear.isEmpty() ? ys.GetLastYearActual() : 0;
     const bool budgeted = ys.HasBudgetFigure();
 
     QString text = prefixOf(Context) + Name + u'为' + w.A(c)
@@ -353,7 +368,7 @@ QString DescribeProfitBudget(const QString &Name, const QString &Code, TAnalysis
         ys.SetCode(QStringLiteral("401003"));
         const long double rc = ys.GetActual();
         const long double rb = ys.GetBudget();
-        const long double rl = ys.GetLastYearActual();
+        const long double rl = noLastYear.isEmpty() ? ys.GetLastYearActual() : 0;
         if (rc != 0) {
             const long double m = c / rc * 100;
             // Gross profit here is revenue less operating cost; the other reports' 营业毛利率 also
@@ -385,7 +400,8 @@ QString DescribeCumulativeBudget(const QString &Name, const QString &Code, TAnal
     if (!hasActual(ys))
         return QStringLiteral("    至本期累计") + Name + QStringLiteral("没有数据");
     const long double c = ys.GetActual();
-    const long double l = ys.GetLastYearActual();
+    const QStringList noLastYear = withoutLastYear(ys);
+    const long double l = noLastYear.isEmpty() ? ys.GetLastYearActual() : 0;
     return QStringLiteral("    至本期累计完成") + Name + w.A(c) + budgetClauses(ys, c, true, w)
-         + lastYearPhrase(c, l, withoutLastYear(ys), BudgetFormulaItems(Code), w);
+         + lastYearPhrase(c, l, noLastYear, BudgetFormulaItems(Code), w);
 }

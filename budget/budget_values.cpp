@@ -6,6 +6,7 @@
 #include "analysis/statement_snapshot.h"
 #include "shell/current_company.h"
 #include "shell/data_module.h"
+#include "statements/statement_gaps.h"
 #include "statements/statement_rows.h"
 #include "statements/statement_tables.h"
 
@@ -78,7 +79,10 @@ QSet<QString> itemsWithFigure(const QString &Table, const QString &Year, const Q
     return codes;
 }
 
-// The items of Code whose figure Table does not hold for the period; every one without a table.
+// The items of Code whose figure Table does not hold for the period; every one without a table. Of
+// a main statement, an item without a stored figure is missing only where the one reading finds
+// none (StatementLacksItem): an item the company has no row of under totals that do without it is
+// 0, and so is a line it does not use.
 QStringList missingItems(const QString &Table, const QString &Code, const QString &Year, const QString &Company,
                          const QString &Column)
 {
@@ -96,7 +100,7 @@ QStringList missingItems(const QString &Table, const QString &Code, const QStrin
         }
         if (!stored)
             stored = itemsWithFigure(Table, Year, Company, Column);
-        if (!stored->contains(item))
+        if (!stored->contains(item) && StatementLacksItem(Table, Company, Year, Column, item))
             missing << item;
     }
     return missing;
@@ -118,7 +122,37 @@ double cellValue(const dataset::DataSet &Data)
     return TryStrToFloatDelphi(Data.asString(0, 0), v) ? double(v) : 0.0;
 }
 
+bool mainStatementTable(const QString &Table)
+{
+    static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
+                                  QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
+    return main.contains(Table.toLower());
+}
+
 } // namespace
+
+std::optional<TStatementGap> StatementPeriodLacks(const QString &Table, const QString &Company, const QString &Year,
+                                                  const QString &Column)
+{
+    if (!mainStatementTable(Table))
+        return std::nullopt;
+    return statements::StatementGapFinder(true)(Table, Company, Year, Column);
+}
+
+bool GapLacksItem(const std::optional<TStatementGap> &Gap, const QString &Code)
+{
+    return Gap
+           && (Gap->Empty() || Gap->TotalCodes.contains(Code) || Gap->UnstoredCodes.contains(Code)
+               || Gap->AbsentCodes.contains(Code) || Gap->BlankCodes.contains(Code) || Gap->SentenceBlankCodes.contains(Code));
+}
+
+bool StatementLacksItem(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                        const QString &Code)
+{
+    if (!mainStatementTable(Table))
+        return true;
+    return GapLacksItem(StatementPeriodLacks(Table, Company, Year, Column), Code);
+}
 
 QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
 {
@@ -527,20 +561,67 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
     if (Patterns.isEmpty())
         throw std::invalid_argument("a ranking needs at least one item-code pattern");
     // Joined here rather than in scratch tables of the shared database, which every desktop writes.
-    const QList<TRankRow> first = rankRows(Table, Company, Years[0], Fields[0], Patterns);
-    const QList<TRankRow> second = rankRows(Table, Company, Years[1], Fields[1], Patterns);
+    const std::array<QList<TRankRow>, 2> rows{rankRows(Table, Company, Years[0], Fields[0], Patterns),
+                                              rankRows(Table, Company, Years[1], Fields[1], Patterns)};
+    const std::array<std::optional<TStatementGap>, 2> lacks{StatementPeriodLacks(Table, Company, Years[0], Fields[0]),
+                                                            StatementPeriodLacks(Table, Company, Years[1], Fields[1])};
+    // Every item of the group either period holds a row of, and those a period lacks without one that
+    // the company reports in some year, as the one reading finds (a total never stored over items all
+    // given is none of its own): an item missing in a period stays in the ranking without its figure
+    // there.
     struct Joined {
-        TRankRow First;
-        double Second;
-        bool HasSecond;
+        QString Code, Name;
+        std::array<double, 2> Values{};
+        std::array<bool, 2> Has{};
     };
     std::vector<Joined> joined;
-    for (const TRankRow &a : first)
-        for (const TRankRow &b : second)
-            if (a.Code == b.Code)
-                joined.push_back({a, b.Value, b.HasValue});
+    const auto at = [&](const QString &Code) -> Joined & {
+        for (Joined &j : joined)
+            if (j.Code == Code)
+                return j;
+        joined.push_back({Code, {}, {}, {}});
+        return joined.back();
+    };
+    std::array<QSet<QString>, 2> withRow;
+    for (int p = 0; p < 2; ++p)
+        for (const TRankRow &r : rows[size_t(p)]) {
+            if (withRow[size_t(p)].contains(r.Code))
+                continue;
+            withRow[size_t(p)].insert(r.Code);
+            Joined &j = at(r.Code);
+            if (j.Name.isEmpty())
+                j.Name = r.Name;
+            j.Values[size_t(p)] = r.Value;
+            j.Has[size_t(p)] = r.HasValue;
+        }
+    const auto inGroup = [&Patterns](const QString &Code) {
+        return std::any_of(Patterns.cbegin(), Patterns.cend(), [&Code](const QString &Pattern) {
+            if (Pattern.size() != Code.size())
+                return false;
+            for (qsizetype i = 0; i < Code.size(); ++i)
+                if (Pattern[i] != u'_' && Pattern[i] != Code[i])
+                    return false;
+            return true;
+        });
+    };
+    for (const std::optional<TStatementGap> &gap : lacks)
+        if (gap)
+            for (const auto &[codes, names] : {std::pair{&gap->TotalCodes, &gap->Totals}, std::pair{&gap->AbsentCodes, &gap->Absent}})
+                for (qsizetype i = 0; i < codes->size(); ++i)
+                    if (inGroup(codes->at(i)) && statements::ReportsItem(Table, Company, codes->at(i)))
+                        if (Joined &j = at(codes->at(i)); j.Name.isEmpty())
+                            j.Name = names->value(i);
+    // A figure of a main statement not stored is 0 where the one reading says so, and none where it
+    // finds the item missing.
+    if (mainStatementTable(Table))
+        for (Joined &j : joined)
+            for (int p = 0; p < 2; ++p)
+                j.Has[size_t(p)] = j.Has[size_t(p)] || !GapLacksItem(lacks[size_t(p)], j.Code);
+    // Ranked by the second figure; an item without one goes after those that have one.
     std::stable_sort(joined.begin(), joined.end(), [Descending](const Joined &x, const Joined &y) {
-        return Descending ? x.Second > y.Second : x.Second < y.Second;
+        if (x.Has[1] != y.Has[1])
+            return x.Has[1];
+        return Descending ? x.Values[1] > y.Values[1] : x.Values[1] < y.Values[1];
     });
 
     TGetChildItem out;
@@ -548,13 +629,13 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
     const int filled = std::min(int(joined.size()), TGetChildItem::Slots);
     for (int i = 0; i < filled; ++i) {
         const Joined &j = joined[size_t(i)];
-        out.Names[size_t(i)] = CleanListItemName(j.First.Name);
-        out.Codes[size_t(i)] = j.First.Code;
-        out.FirstValues[size_t(i)] = j.First.Value;
-        out.HasFirstValues[size_t(i)] = j.First.HasValue;
-        out.SecondValues[size_t(i)] = j.Second;
-        out.HasSecondValues[size_t(i)] = j.HasSecond;
-        out.Differences[size_t(i)] = j.First.Value - j.Second;
+        out.Names[size_t(i)] = CleanListItemName(j.Name);
+        out.Codes[size_t(i)] = j.Code;
+        out.FirstValues[size_t(i)] = j.Values[0];
+        out.HasFirstValues[size_t(i)] = j.Has[0];
+        out.SecondValues[size_t(i)] = j.Values[1];
+        out.HasSecondValues[size_t(i)] = j.Has[1];
+        out.Differences[size_t(i)] = j.Values[0] - j.Values[1];
     }
     return out;
 }

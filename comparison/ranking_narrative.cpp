@@ -22,16 +22,42 @@ QString general(double v)
     return FloatToStrGeneral(v);
 }
 
+// A record's one period with a value, where it has a value of one period alone: its label and
+// value.
+struct TOnePeriod {
+    QString Label;
+    double Value = 0;
+};
+
+std::optional<TOnePeriod> onePeriodOf(const TCorp &Record)
+{
+    std::optional<TOnePeriod> one;
+    for (qsizetype k = 0; k < Record.Values.size(); ++k) {
+        if (!Record.Values[k])
+            continue;
+        if (one)
+            return std::nullopt;
+        one = TOnePeriod{Record.Dates.value(k), *Record.Values[k]};
+    }
+    return one;
+}
+
 // The ranking by Key, highest first, of the records that have one; those without are named after
 // them with N/A (in list order). Subject is what the values are ("流动比率", "流动比率的平均值");
-// Lead goes before "最高的是", Comma after the highest name.
+// Lead goes before "最高的是", Comma after the highest name, Only after the one name ranked alone
+// ("有数值"). With Averages, a record with a value of one period alone has no average: it is named
+// with that period's value, not ranked as one.
 QString rankingClauses(const TsingerSQ &Records, const TKey &Key, const QString &Subject, const QString &Lead,
-                       const QString &Comma)
+                       const QString &Comma, const QString &Only, bool Averages = false)
 {
     TsingerSQ ranked;
-    QStringList without;
+    QStringList without, single;
     for (const TCorp &c : Records) {
-        if (Key(c))
+        const std::optional<TOnePeriod> one = Averages ? onePeriodOf(c) : std::nullopt;
+        if (one)
+            single << c.Name + QStringLiteral("只有") + one->Label + QStringLiteral("有数值，其") + c.Indicator
+                          + QStringLiteral("为") + general(one->Value) + c.Unit;
+        else if (Key(c))
             ranked << c;
         else
             without << c.Name;
@@ -42,20 +68,23 @@ QString rankingClauses(const TsingerSQ &Records, const TKey &Key, const QString 
     const auto clause = [&](const QString &Opening, int i, const QString &After) -> QString {
         return Opening + ranked[i].Name + After + QStringLiteral("其") + Subject + QStringLiteral("为") + value(i);
     };
-    QString text;
+    // Each company once: the third from the top is the lowest of three.
+    QStringList clauses;
     if (L >= 2) {
-        text = clause(Lead + QStringLiteral("最高的是"), L - 1, Comma);
+        QString text = clause(Lead + QStringLiteral("最高的是"), L - 1, Comma);
         if (L >= 3)
-            text += clause(QStringLiteral("；其次为"), L - 2, QStringLiteral("，"))
-                    + clause(QStringLiteral("；然后为"), L - 3, QStringLiteral("，"));
-        text += clause(QStringLiteral("；其中最低的是"), 0, QStringLiteral("，"));
+            text += clause(QStringLiteral("；其次为"), L - 2, QStringLiteral("，"));
+        if (L >= 4)
+            text += clause(QStringLiteral("；然后为"), L - 3, QStringLiteral("，"));
+        clauses << text + clause(QStringLiteral("；其中最低的是"), 0, QStringLiteral("，"));
     } else if (L == 1) {
-        text = clause(QStringLiteral("只有"), 0, QStringLiteral("有数值") + Comma);
+        clauses << clause(QStringLiteral("只有"), 0, Only + Comma);
     }
+    clauses << single;
     if (!without.isEmpty())
-        text += (L > 0 ? QStringLiteral("；") : QString()) + without.join(QStringLiteral("、")) + QStringLiteral("的")
-                + Subject + (L > 0 ? QStringLiteral("为N/A") : QStringLiteral("均为N/A"));
-    return text;
+        clauses << without.join(QStringLiteral("、")) + QStringLiteral("的") + Subject
+                       + (clauses.isEmpty() ? QStringLiteral("均为N/A") : QStringLiteral("为N/A"));
+    return clauses.join(QStringLiteral("；"));
 }
 
 } // namespace
@@ -67,7 +96,8 @@ void WriteValueRanking(TsingerSQ Records, QString &Text)
     const TCorp &first = Records[0];
     const QString &ind = first.Indicator;
     Text = QStringLiteral("     从") + ind + QStringLiteral("来看,") + first.Dates.value(0)
-           + rankingClauses(Records, [](const TCorp &c) { return c.Values.value(0); }, ind, QString(), QStringLiteral(","))
+           + rankingClauses(Records, [](const TCorp &c) { return c.Values.value(0); }, ind, QString(), QStringLiteral(","),
+                            QStringLiteral("有数值"))
            + QStringLiteral("。!");
 }
 
@@ -85,7 +115,7 @@ void WriteIndicatorRanking(TsingerSQ Records, QString &Text)
     const QString &ind = Records[0].Indicator;
     Text += QStringLiteral("从") + labels.join(QStringLiteral("、")) + ind + QStringLiteral("的平均值来看，")
             + rankingClauses(Records, [](const TCorp &c) { return c.Average; }, ind + QStringLiteral("的平均值"),
-                             QStringLiteral("平均值"), QStringLiteral("，"))
+                             QStringLiteral("平均值"), QStringLiteral("，"), QStringLiteral("有平均值"), true)
             + QStringLiteral("。#");
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The ranking text of a comparison: for each indicator, the highest three companies and the
-// lowest by the first period's value and, over several periods, by the average. A company without
-// a value is ranked with none: the sentence names it with N/A after the ranked ones. Sentences end
+// lowest by the first period's value and, over several periods, by the average, each company named
+// once. A company without a value is ranked with none: the sentence names it with N/A after the
+// ranked ones; one with a value of a single period has no average and is named with that value. Sentences end
 // in "。!" (the first period) and "。#" (the average), where the Word export cuts its paragraphs.
 
 #include <QList>

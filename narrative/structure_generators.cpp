@@ -11,11 +11,25 @@
 
 using namespace narrative;
 
+namespace {
+
+// The items of a ranking without a figure, after the items ranked: "，存货净额占公司流动资产合计的比例为N/A".
+QString unrankedClause(const QStringList &Names, const QString &Base)
+{
+    if (Names.isEmpty())
+        return {};
+    return u'，' + Names.join(u'、') + QStringLiteral("占") + Base + QStringLiteral("的比例")
+         + (Names.size() > 1 ? QStringLiteral("均为N/A") : QStringLiteral("为N/A"));
+}
+
+} // namespace
+
 void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
                        long double TotalAssets, long double CurrentAssets, long double NonCurrentAssets,
                        long double FixedAssetsNet, const TParam &CurrentPartValues,
                        const TParam &NonCurrentPartValues, const QStringList &CurrentPartNames,
-                       const QStringList &NonCurrentPartNames, QString &Text)
+                       const QStringList &NonCurrentPartNames, QString &Text, const QStringList &CurrentUnranked,
+                       const QStringList &NonCurrentUnranked)
 {
     if (CurrentAssets == 0 || NonCurrentAssets == 0)
         return;
@@ -48,17 +62,19 @@ void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Sub
     else if (names.size() > 1)
         t += "，主要分布在" + names.join(u'、') + "等环节，分别占公司流动资产合计的"
            + QStringList(shares.mid(0, shares.size() - 1)).join(u'、') + "和" + shares.last();
+    // An item without a figure might outrank those named: it is named with N/A after them.
+    t += unrankedClause(CurrentUnranked, QStringLiteral("公司流动资产合计"));
     t += "。非流动资产为" + AmountText(NonCurrentAssets, num);
     const QString s0 = nonCurrentShare(0);
     const QString s1 = nonCurrentShare(1);
-    if (nonCurrentName(0).isEmpty())
-        t += "。";
-    else if (s1 == QStringLiteral("0.00%") || nonCurrentName(1).isEmpty())
-        t += "，主要分布在" + nonCurrentName(0) + "，占公司非流动资产的" + s0 + "。";
-    else
-        t += "，主要分布在" + nonCurrentName(0) + "和" + nonCurrentName(1) + "，分别占公司非流动资产的" + s0 + "、" + s1
-           + "。";
-    Text = t;
+    if (nonCurrentName(0).isEmpty()) {
+        // No item of its own to name.
+    } else if (s1 == QStringLiteral("0.00%") || nonCurrentName(1).isEmpty()) {
+        t += "，主要分布在" + nonCurrentName(0) + "，占公司非流动资产的" + s0;
+    } else {
+        t += "，主要分布在" + nonCurrentName(0) + "和" + nonCurrentName(1) + "，分别占公司非流动资产的" + s0 + "、" + s1;
+    }
+    Text = t + unrankedClause(NonCurrentUnranked, QStringLiteral("公司非流动资产")) + "。";
 }
 
 QString LiabilitySummaryTotals(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,

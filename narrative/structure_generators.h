@@ -14,13 +14,15 @@
 
 // Total, current and non-current assets and where they mainly sit: the three largest current items
 // and the two largest non-current items with their shares. A non-current item named "固定资产原价"
-// is told as "固定资产净值" with FixedAssetsNet's share. No text when CurrentAssets or
-// NonCurrentAssets is zero.
+// is told as "固定资产净值" with FixedAssetsNet's share. The items of either family without a figure
+// (Unranked) are named after those with N/A, as the ranking cannot place them. No text when
+// CurrentAssets or NonCurrentAssets is zero.
 void WriteAssetSummary(const NarrativeSettings &Settings, const QStringList &Subjects, const QStringList &Labels,
                        long double TotalAssets, long double CurrentAssets, long double NonCurrentAssets,
                        long double FixedAssetsNet, const TParam &CurrentPartValues,
                        const TParam &NonCurrentPartValues, const QStringList &CurrentPartNames,
-                       const QStringList &NonCurrentPartNames, QString &Text);
+                       const QStringList &NonCurrentPartNames, QString &Text, const QStringList &CurrentUnranked = {},
+                       const QStringList &NonCurrentUnranked = {});
 
 // Liabilities, capital, equity, the debt ratio, current liabilities and the interest-bearing share.
 // OtherInterestBearing is 213001 − 223001 − 223002. No text when TotalAssets or TotalLiabilities +

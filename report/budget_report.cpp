@@ -75,22 +75,24 @@ QString totalAssets(TAnalysisContext &Context)
 }
 
 // The main items that rose and fell against the year start, ranked out of the group Patterns: an
-// item without a figure in either period is not ranked, and its read says what is missing after them.
+// item without a figure in either period is named with N/A after them, and the read of each such
+// figure says what is missing after the text.
 TBudgetText mainChangedItems(const char *Name, const char *Code, const QStringList &Patterns)
 {
     return [=](TAnalysisContext &c) {
-        return JoinItemTexts({[=](QString &Text, TAnalysisContext &C) {
-                                  Text = DescribeMainChangedItems(QString::fromUtf8(Name), QLatin1String(Code), C);
-                              },
-                              [=](QString &, TAnalysisContext &C) {
-                                  if (!StatementFormatHasItems(QLatin1String(Code), C))
-                                      return;
-                                  for (const Str_DateAndField &period : {Str_DateAndField{C.PeriodYears[0], C.PeriodColumns[0]},
-                                                                         Str_DateAndField{YearBefore(C.PeriodYears[0]),
-                                                                                          QStringLiteral("fd_year")}})
-                                      ReadRankedItems(QStringLiteral("db_zich"), C.CurCorpCode, period, Patterns);
-                              }},
-                             c);
+        QList<TItemText> texts{[=](QString &Text, TAnalysisContext &C) {
+            Text = DescribeMainChangedItems(QString::fromUtf8(Name), QLatin1String(Code), C);
+        }};
+        if (StatementFormatHasItems(QLatin1String(Code), c)) {
+            const Str_DateAndField periods[] = {{c.PeriodYears[0], c.PeriodColumns[0]},
+                                                {YearBefore(c.PeriodYears[0]), QStringLiteral("fd_year")}};
+            const TGetChildItem items = RankGroupAgainstYearStart(Patterns, c);
+            for (int i = 0; i < items.Count; ++i)
+                for (int p = 0; p < 2; ++p)
+                    if (!(p == 0 ? items.HasFirstValues : items.HasSecondValues)[size_t(i)])
+                        texts << ItemReadText(QStringLiteral("db_zich"), c.CurCorpCode, periods[p], items.Codes[size_t(i)]);
+        }
+        return JoinItemTexts(texts, c);
     };
 }
 
@@ -144,8 +146,11 @@ const std::vector<TBudgetChapter> &budgetChapters()
 
 } // namespace
 
-void WriteBudgetReport(TReportRun &Run)
+void WriteBudgetReport(TReportRun &Page)
 {
+    // The page says what is missing once: a line said before is not said again.
+    TChapterLines lines(Page);
+    TReportRun &Run = lines.Run();
     TReportWriter &writer = Run.Writer;
     TAnalysisContext &ctx = Run.Context;
     const TStatementFormatMemo formats;
@@ -178,9 +183,8 @@ void WriteBudgetReport(TReportRun &Run)
                 continue;
             }
             writer.AddParagraph(text);
-            // A line the text ends with is not said again for its chart or tables.
-            const QStringList sentences = text.split(u'。', Qt::SkipEmptyParts);
-            QString lastLine = sentences.isEmpty() ? QString() : sentences.last() + u'。';
+            // A line the text says is not said again for its chart or tables.
+            QString lastLine = text;
             WriteLeavingOutGaps(Run, [&](TReportRun &R) {
                 if (section.Chart && (balanceBudget || !section.BalanceBudgetChart))
                     R.Writer.AddChart(section.Chart(ctx));
@@ -190,6 +194,7 @@ void WriteBudgetReport(TReportRun &Run)
         }
         ++chapterNo;
     }
+    lines.Finish();
 }
 
 void RegisterBudgetReport()

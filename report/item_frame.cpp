@@ -5,6 +5,7 @@
 #include "output/report_output.h"
 #include "report/missing_figures.h"
 #include "report/report_run.h"
+#include "statements/statement_gaps.h"
 
 #include <QScopeGuard>
 
@@ -264,23 +265,38 @@ QHash<QString, QString> FamilyRowNames(const QString &Table, const QString &Comp
     return names;
 }
 
-QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
-                            const QStringList &Patterns)
+QList<std::pair<QString, QString>> FamilyItemsLacking(const QString &Table, const QString &Company,
+                                                      const Str_DateAndField &Period, const QStringList &Patterns)
 {
     const QString table = CheckedStatementTable(Table);
-    const dataset::DataSet rows = familyRows(table, Company, Period, Patterns);
-    QStringList codes;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        codes << rows.asString(r, 0).trimmed();
-    QStringList read = codes;
-    if (TStatementGapGuard *guard = TStatementGapGuard::Active())
-        if (const std::optional<TStatementGap> lacks = guard->Lacks(table, Company, Period.Date, Period.Field))
-            for (const QString &code : lacks->TotalCodes + lacks->BlankCodes + lacks->SentenceBlankCodes + lacks->AbsentCodes)
-                if (inFamily(code, Patterns))
-                    read << code;
-    for (const QString &code : std::as_const(read))
-        GuardStatementRead(table, Company, Period.Date, Period.Field, code);
-    return codes;
+    TStatementGapGuard *guard = TStatementGapGuard::Active();
+    const std::optional<TStatementGap> lacks = guard ? guard->Lacks(table, Company, Period.Date, Period.Field)
+                                                     : statements::StatementGapFinder(true)(table, Company, Period.Date, Period.Field);
+    if (!lacks || lacks->Empty())
+        return {};
+    const QHash<QString, QString> rowNames = FamilyRowNames(table, Company, Period, Patterns);
+    QList<std::pair<QString, QString>> out;
+    const auto add = [&](const QStringList &Codes, const QStringList &Names) {
+        for (qsizetype i = 0; i < Codes.size(); ++i) {
+            const QString &code = Codes[i];
+            // An item without a row the company reports in no year is none of its items to rank.
+            if (!inFamily(code, Patterns) || (!rowNames.contains(code) && !statements::ReportsItem(table, Company, code))
+                || std::any_of(out.cbegin(), out.cend(), [&code](const auto &item) { return item.first == code; }))
+                continue;
+            out << std::pair{code, CleanListItemName(rowNames.value(code, Names.value(i, code)))};
+        }
+    };
+    // A total never stored over items all given leaves none of them out: it is no item of its own.
+    add(lacks->TotalCodes, lacks->Totals);
+    add(lacks->AbsentCodes, lacks->Absent);
+    add(lacks->SentenceBlankCodes, lacks->SentenceBlanks);
+    add(lacks->BlankCodes, {});
+    return out;
+}
+
+TItemText ItemReadText(const QString &Table, const QString &Company, const Str_DateAndField &Period, const QString &Code)
+{
+    return [=](QString &, TAnalysisContext &) { GuardStatementRead(Table, Company, Period.Date, Period.Field, Code); };
 }
 
 std::optional<double> StoredFigure(const std::function<double()> &Read)

@@ -67,13 +67,16 @@ using TItemText = std::function<void(QString &Text, TAnalysisContext &Context)>;
 QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context = analysisContext(),
                       QStringList *Lines = nullptr);
 
-// A sentence's read of every item of a family of Table (code patterns, "_" for any one digit) in a
-// period of Company, as a ranking of them reads them: its rows, and the items the period lacks among
-// them (a total without a figure, or an item its stored totals say is missing, may have no row). It
-// meets the gap of an item without a figure, which a ranking would otherwise leave out in silence.
-// Returns the codes of the family's rows.
-QStringList ReadRankedItems(const QString &Table, const QString &Company, const Str_DateAndField &Period,
-                            const QStringList &Patterns);
+// The items of a family of Table (code patterns, "_" for any one digit) that the period of Company
+// lacks, as the one reading finds them (a total or net line without a figure over a line without a
+// number, an item without a row its stored totals say is no 0, one whose own line holds no number):
+// code and name (the row's, else the template's), in the statement's order. A ranking of the family names them with N/A rather than leave them out in
+// silence. None where the statement holds nothing in the period.
+QList<std::pair<QString, QString>> FamilyItemsLacking(const QString &Table, const QString &Company,
+                                                      const Str_DateAndField &Period, const QStringList &Patterns);
+// A text that states nothing and reads Code of the period: where the figure is missing, the read
+// meets its gap, and JoinItemTexts says after the texts stated what is missing.
+TItemText ItemReadText(const QString &Table, const QString &Company, const Str_DateAndField &Period, const QString &Code);
 
 // The items of a family of Table (code patterns) the period of Company has a row of, code → the row's
 // name, without a read of their figures.

@@ -41,52 +41,48 @@ void GetAssetCompositionText(QString &Text, TAnalysisContext &Context)
     const QStringList currentPatterns{QStringLiteral("11_00_")};
     const QStringList nonCurrentPatterns{QStringLiteral("12_00_"), QStringLiteral("13_00_"), QStringLiteral("14_00_"),
                                          QStringLiteral("15_00_"), QStringLiteral("131903")};
-    // A ranking over an item without a number would rank it out in silence: the family's ranking is
-    // left out then, and the read of its items says what is missing after the text.
-    const auto ranked = [&](const QStringList &Patterns, QStringList &Codes) {
-        return StoredFigure([&] {
-                   Codes = ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, Patterns);
-                   return 0.0;
-               })
-            .has_value();
+    // A ranking over an item without a figure would rank it out in silence: the items that are there
+    // are ranked, the others named with N/A after them, and the read of each says what is missing
+    // after the text.
+    const Str_DateAndField period{year, column};
+    const QList<std::pair<QString, QString>> currentLacking =
+        FamilyItemsLacking(Balance, Context.CurCorpCode, period, currentPatterns);
+    const QList<std::pair<QString, QString>> nonCurrentLacking =
+        FamilyItemsLacking(Balance, Context.CurCorpCode, period, nonCurrentPatterns);
+    const auto names = [](const QList<std::pair<QString, QString>> &Items) {
+        QStringList out;
+        for (const auto &[code, name] : Items)
+            out << name;
+        return out;
     };
-    QStringList currentCodes, nonCurrentCodes;
-    const bool currentRanked = ranked(currentPatterns, currentCodes);
-    const bool nonCurrentRanked = ranked(nonCurrentPatterns, nonCurrentCodes);
     QStringList curNames(3, QString()), nonCurNames(3, QString());
     TParam curValues(3, 0.0L), nonCurValues(3, 0.0L);
     // The largest items of a family ranked, in Slots slots at most: those past its rows stay empty
     // instead of repeating the last row.
-    const auto top = [&](const QStringList &Patterns, int Count, const QStringList &Codes, int Slots, QStringList &Names,
-                         TParam &Values) {
+    const auto top = [&](const QStringList &Patterns, int Count, int Slots, QStringList &Names, TParam &Values) {
+        const qsizetype rows = FamilyRowNames(Balance, Context.CurCorpCode, period, Patterns).size();
         const Str_ItemNameAndValue items = TopItemsWithValues(Balance, year, Context.CurCorpCode, column, Patterns, Count);
-        for (int i = 0; i < Slots && i < Codes.size(); ++i) {
+        for (int i = 0; i < Slots && i < rows; ++i) {
             Names[i] = items.Names[size_t(i)];
             Values[i] = items.Values[size_t(i)];
         }
     };
-    if (currentRanked)
-        top(currentPatterns, 1, currentCodes, 3, curNames, curValues);
-    if (nonCurrentRanked)
-        top(nonCurrentPatterns, 5, nonCurrentCodes, 2, nonCurNames, nonCurValues);
+    top(currentPatterns, 1, 3, curNames, curValues);
+    top(nonCurrentPatterns, 5, 2, nonCurNames, nonCurValues);
 
     const QString &company = Context.CompareCorpCode;
     const double currentAssets = BalanceValue(0, "110100", Context, company);
     const double totalAssets = BalanceValue(0, "100100", Context, company);
     const double fixedAssets = BalanceValue(0, "131903", Context, company);
     BalanceValue(0, "121100", Context, company); // read, not used
-    Text = JoinItemTexts({[&](QString &Out, TAnalysisContext &) {
-                              WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context),
-                                                totalAssets, currentAssets, totalAssets - currentAssets, fixedAssets,
-                                                curValues, nonCurValues, curNames, nonCurNames, Out);
-                          },
-                          [&](QString &, TAnalysisContext &) {
-                              if (!currentRanked)
-                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, currentPatterns);
-                              if (!nonCurrentRanked)
-                                  ReadRankedItems(Balance, Context.CurCorpCode, {year, column}, nonCurrentPatterns);
-                          }},
-                         Context);
+    QList<TItemText> texts{[&](QString &Out, TAnalysisContext &) {
+        WriteAssetSummary(ItemNarrativeSettings(Context), Subjects(Context), ItemPeriodLabels(Context), totalAssets,
+                          currentAssets, totalAssets - currentAssets, fixedAssets, curValues, nonCurValues, curNames,
+                          nonCurNames, Out, names(currentLacking), names(nonCurrentLacking));
+    }};
+    for (const auto &[code, name] : currentLacking + nonCurrentLacking)
+        texts << ItemReadText(Balance, Context.CurCorpCode, period, code);
+    Text = JoinItemTexts(texts, Context);
 }
 
 void GetAssetTypeText(QString &Text, TAnalysisContext &Context)

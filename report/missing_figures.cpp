@@ -182,9 +182,51 @@ QList<TStatementGap> joinedByPeriod(const QList<TStatementGap> &Gaps)
 
 } // namespace
 
+namespace {
+
+// Whether Gap is of the lines of a cash-flow reconciliation never filed, and nothing else.
+bool reconciliationAlone(const TStatementGap &Gap)
+{
+    return !Gap.TotalCodes.isEmpty() && Gap.Unfilled.isEmpty()
+           && std::all_of(Gap.TotalCodes.cbegin(), Gap.TotalCodes.cend(),
+                          [](const QString &Code) { return IsReconciliationLine(Code); });
+}
+
+// The entries of the periods a line of Gap names: its own; for a reconciliation never filed, every
+// period of the report that never filed one either, in the report's order, so that the page says
+// it once.
+QStringList lineEntries(const TStatementGap &Gap)
+{
+    const QString own = PeriodEntryOf(Gap.Year, Gap.Column);
+    if (!reconciliationAlone(Gap))
+        return {own};
+    const TAnalysisContext &ctx = analysisContext();
+    const TStatementGapGuard::Finder find = statements::StatementGapFinder(true);
+    QStringList entries;
+    bool ownAmong = false;
+    for (int k = 0; k <= std::min(ctx.ComparePeriodCount, 10); ++k) {
+        const QString &year = ctx.PeriodYears[size_t(k)];
+        const QString &column = ctx.PeriodColumns[size_t(k)];
+        const bool isOwn = year == Gap.Year && column.compare(Gap.Column, Qt::CaseInsensitive) == 0;
+        if (!isOwn) {
+            const std::optional<TStatementGap> other = find(Gap.Table, Gap.Company, year, column);
+            if (!other || other->Empty()
+                || std::none_of(other->UnstoredCodes.cbegin(), other->UnstoredCodes.cend(),
+                                [](const QString &Code) { return IsReconciliationLine(Code); }))
+                continue;
+        }
+        ownAmong = ownAmong || isOwn;
+        if (const QString entry = PeriodEntryOf(year, column); !entries.contains(entry))
+            entries << entry;
+    }
+    return ownAmong ? entries : QStringList{own};
+}
+
+} // namespace
+
 QString MissingFiguresLine(const TStatementGap &Gap)
 {
-    const QString head = PeriodEntryOf(Gap.Year, Gap.Column) + statements::MainStatementName(Gap.Table);
+    const QString head = lineEntries(Gap).join(u'、') + statements::MainStatementName(Gap.Table);
     const QString line = Gap.Empty() ? QString(head + QStringLiteral("没有数据。"))
                                      : QString(head + QStringLiteral("的") + StatementGapReason(Gap, Gap.Year, Gap.Column) + u'。');
     if (t_chapterLines)
@@ -247,7 +289,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
         QStringList lines;
         for (const TStatementGap &g : stated ? joinedByPeriod(naCells) : QList<TStatementGap>{})
             if (const QString line = MissingFiguresLine(g);
-                line != saidBefore && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
+                !saidBefore.contains(line) && !lines.contains(line) && !held.Says(line) && !NamedByAnother(g, naCells))
                 lines << line;
         for (const QString &line : std::as_const(lines))
             Run.Writer.AddParagraph(line);
@@ -258,7 +300,7 @@ std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::fun
     t_taken += std::max(untaken, 0);
     const bool headed = held.ReleaseHeadingsOnly();
     const QString line = MissingFiguresLine(*gap);
-    if (!LastLine || headed || *LastLine != line)
+    if (!LastLine || headed || !LastLine->contains(line))
         Run.Writer.AddParagraph(line);
     if (LastLine)
         *LastLine = line;

@@ -27,7 +27,8 @@ QString MissingFiguresLines(const QList<TStatementGap> &Gaps);
 // gap thrown, or one a reader's own handler took), what it wrote is dropped but for its leading
 // headings, and MissingFiguresLine of the gap follows them. Without an active guard it simply
 // writes. Returns the gap it left the part out for, if any. With LastLine, parts in a row left out
-// for one reason without a heading between them say it once: the line written last is kept there.
+// for one reason without a heading between them say it once: the line written last is kept there (a
+// caller may give the paragraph just written, whose lines are then not said again).
 std::optional<TStatementGap> WriteLeavingOutGaps(TReportRun &Run, const std::function<void(TReportRun &Run)> &Write,
                                                  QString *LastLine = nullptr);
 

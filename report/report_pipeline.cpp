@@ -155,6 +155,30 @@ void FillMemberUnits(TAnalysisContext &Context)
     Context.MemberUnitsAlt = Context.MemberUnits;
 }
 
+namespace {
+
+// The period's refusal where its total assets read exactly 0: "…资产数据为空，请先输入数据！" only
+// where the balance sheet holds no figure; one with figures but no 资产总计 names the totals it lacks.
+std::optional<ReportMessage> WithoutTotalAssets(const QString &Entry, const QString &Year, const QString &Column)
+{
+    TAnalysisContext &ctx = analysisContext();
+    if (GetItemValue(QStringLiteral("db_zich"), Year, ctx.CurCorpCode, QStringLiteral("100100"), Column, ctx) != 0.0)
+        return std::nullopt;
+    if (!ItemHasFigure(QStringLiteral("db_zich"), Year, ctx.CurCorpCode, QStringLiteral("100100"), Column)
+        && PeriodHasFigures(QStringLiteral("db_zich"), Year, ctx.CurCorpCode, Column)) {
+        std::optional<TStatementGap> gap = statements::FindStatementGap(QStringLiteral("db_zich"), ctx.CurCorpCode, Year, Column);
+        if (!gap || gap->Empty() || !gap->TotalCodes.contains(QStringLiteral("100100")))
+            gap = TStatementGap{QStringLiteral("db_zich"), ctx.CurCorpCode, Year, Column,
+                                {QStringLiteral("资产总计")}, {QStringLiteral("100100")}, {}};
+        return ReportMessage{statements::StatementGapMessage({Entry}, *gap), QStringLiteral("提示窗"),
+                             platform::MsgIcon::Question};
+    }
+    return ReportMessage{Entry + QStringLiteral("资产数据为空，请先输入数据！"), QStringLiteral("提示窗"),
+                         platform::MsgIcon::Question};
+}
+
+} // namespace
+
 std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QStringList &CompareEntries,
                                      bool CostModulePressed)
 {
@@ -169,28 +193,11 @@ std::optional<ReportMessage> YuFenXi(const QString &AnalysisEntry, const QString
         ctx.IncomeCodes[size_t(i)] = QString::fromLatin1(income[i]);
     if (CostModulePressed)
         return std::nullopt;
-    for (int k = 0; k <= ctx.ComparePeriodCount; ++k) {
-        const double assets = GetItemValue(QStringLiteral("db_zich"), ctx.PeriodYears[size_t(k)], ctx.CurCorpCode,
-                                           QStringLiteral("100100"), ctx.PeriodColumns[size_t(k)], ctx);
-        if (assets == 0.0) {
-            const QString entry = k == 0 ? AnalysisEntry : CompareEntries.value(k - 1);
-            const QString &year = ctx.PeriodYears[size_t(k)];
-            const QString &column = ctx.PeriodColumns[size_t(k)];
-            // A balance sheet with figures whose 资产总计 has none is not empty: the total is named.
-            if (!ItemHasFigure(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column)
-                && PeriodHasFigures(QStringLiteral("db_zich"), year, ctx.CurCorpCode, column)) {
-                std::optional<TStatementGap> gap =
-                    statements::FindStatementGap(QStringLiteral("db_zich"), ctx.CurCorpCode, year, column);
-                if (!gap || gap->Empty() || !gap->TotalCodes.contains(QStringLiteral("100100")))
-                    gap = TStatementGap{QStringLiteral("db_zich"), ctx.CurCorpCode, year, column,
-                                        {QStringLiteral("资产总计")}, {QStringLiteral("100100")}, {}};
-                return ReportMessage{statements::StatementGapMessage({entry}, *gap), QStringLiteral("提示窗"),
-                                     platform::MsgIcon::Question};
-            }
-            return ReportMessage{entry + QStringLiteral("资产数据为空，请先输入数据！"), QStringLiteral("提示窗"),
-                                 platform::MsgIcon::Question};
-        }
-    }
+    for (int k = 0; k <= ctx.ComparePeriodCount; ++k)
+        if (std::optional<ReportMessage> stop =
+                WithoutTotalAssets(k == 0 ? AnalysisEntry : CompareEntries.value(k - 1), ctx.PeriodYears[size_t(k)],
+                                   ctx.PeriodColumns[size_t(k)]))
+            return stop;
     return std::nullopt;
 }
 
@@ -221,8 +228,8 @@ std::optional<ReportMessage> CheckBudgetPeriod(const QString &AnalysisEntry)
     TAnalysisContext &ctx = analysisContext();
     const QString &year = ctx.PeriodYears[0];
     const QString &column = ctx.PeriodColumns[0];
-    if (GetItemValue(QStringLiteral("db_zich"), year, ctx.CurCorpCode, QStringLiteral("100100"), column, ctx) == 0.0)
-        return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("资产"));
+    if (std::optional<ReportMessage> stop = WithoutTotalAssets(AnalysisEntry, year, column))
+        return stop;
     if (!PeriodHasFigures(IncomeTable(ctx), year, ctx.CurCorpCode, column))
         return EmptyPeriodsMessage({AnalysisEntry}, QStringLiteral("利润表"));
     return std::nullopt;

@@ -269,13 +269,20 @@ FollowOutcome PlanFollowedTotals(appserver::Database &db, const QString &table, 
             // without one, as 写数据 and 数据修改 read it.
             return own.contains(code) ? QStringLiteral("没有数值") : QString();
         };
-        sources.refused = [&](const QString &code) {
-            if (const auto lines = holdingLines.constFind(code); lines != holdingLines.cend())
-                return *lines;
-            return sheet.refused ? sheet.refused(code, c) : QString();
-        };
+        const auto sheetRefused = [&](const QString &code) { return sheet.refused ? sheet.refused(code, c) : QString(); };
+        sources.refused = sheetRefused;
         sources.held = [&held](const QString &code) { return held.contains(code); };
         sources.name = [&names](const QString &code) { return names.value(code, code); };
+        // A budget total some item has no budget of gets no figure whatever lines lie beside it: that
+        // is why, not a line no item takes.
+        QHash<QString, QString> unbudgeted;
+        if (budget && !holdingLines.isEmpty())
+            unbudgeted = TotalsWithoutFigureOf(*rules, sources).totals;
+        sources.refused = [&](const QString &code) {
+            if (const auto lines = holdingLines.constFind(code); lines != holdingLines.cend() && !unbudgeted.contains(code))
+                return *lines;
+            return sheetRefused(code);
+        };
         const TotalsWithoutFigure without = TotalsWithoutFigureOf(*rules, sources);
         // A total that cannot be made up is refused by the column, which keeps what its items would
         // make for it; one that has a complete formula beside an incomplete one is made by that one.

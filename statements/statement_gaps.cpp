@@ -200,12 +200,6 @@ TotalGaps totalGapsOf(const TotalRuleSet &rules, const std::function<bool(const 
     return out;
 }
 
-// The names of a list, at most three of them.
-QString someNames(const QStringList &Names)
-{
-    return Names.size() <= 3 ? Names.join(u'、') : Names.mid(0, 3).join(u'、') + u'等';
-}
-
 } // namespace
 
 std::optional<Amount> DerivedFigure(const QString &Table, const QString &Code,
@@ -277,11 +271,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
         return OncePerRun(u"printed codes\x1f" + table + u'\x1f' + Company + u'\x1f' + Year.trimmed(),
                           [&] { return ReadPrintedCodes(db, table, Company, Year); });
     };
-    cells.Reported = [&](const QString &Code) {
-        return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
-                          [&] { return ReportedItemCodes(table, {Company}).value(Company); })
-            .contains(Code);
-    };
+    cells.Reported = [&](const QString &Code) { return ReportsItem(table, Company, Code); };
     TTotalHoldings holdings;
     // An item without a row that its stored totals say is no 0, and a row derived over one.
     const QStringList absentCodes = AbsentItemCodes(table, format, cells, &holdings);
@@ -450,6 +440,14 @@ QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStr
     for (int r = 0; r < codes.rowCount(); ++r)
         out[codes.asString(r, 0).trimmed()].insert(codes.asString(r, 1).trimmed());
     return out;
+}
+
+bool ReportsItem(const QString &Table, const QString &Company, const QString &Code)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    return OncePerRun(u"reported items\x1f" + table + u'\x1f' + Company,
+                      [&] { return ReportedItemCodes(table, {Company}).value(Company); })
+        .contains(Code);
 }
 
 TStatementGapGuard::Finder StatementGapFinder(bool WithUnstored)
@@ -763,15 +761,15 @@ QString StatementGapMessage(const QStringList &Entries, const TStatementGap &Gap
     // A gap of items alone: the lines without a number that were read.
     const QStringList neverStored = Gap.Unstored + Gap.Absent;
     if (Gap.Totals.isEmpty() && neverStored.isEmpty()) {
-        const QString items = someNames(Gap.Unfilled);
+        const QString items = SomeNamesOf(Gap.Unfilled);
         return Entries.value(0) + statement + QStringLiteral("的") + items + QStringLiteral("没有数值。请在写数据中填上")
             + items + QStringLiteral("。");
     }
-    const QString totals = someNames(Gap.Totals.isEmpty() ? neverStored : Gap.Totals);
+    const QString totals = SomeNamesOf(Gap.Totals.isEmpty() ? neverStored : Gap.Totals);
     QString text = Entries.value(0) + statement + QStringLiteral("的") + totals + QStringLiteral("没有数据");
     if (Gap.Unfilled.isEmpty())
         return text + QStringLiteral("。请在写数据中填上") + totals + QStringLiteral("。");
-    const QString items = someNames(Gap.Unfilled);
+    const QString items = SomeNamesOf(Gap.Unfilled);
     return text + QStringLiteral("（") + items + QStringLiteral("没有数值）。请在写数据中填上") + items
         + QStringLiteral("，或直接填上") + totals + QStringLiteral("。");
 }

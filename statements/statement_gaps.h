@@ -119,6 +119,10 @@ QStringList AbsentItemCodes(const QString &Table, StatementFormat Format, const 
 // The lines (those no item takes: LinesNoItemTakes) with a figure in the period Column, in their order.
 QList<TOwnLine> OwnLinesIn(const UncodedRows &Lines, const QString &Column);
 
+// Whether the company (by code) has a row of the item in some year of Table: an item it reports;
+// read once a report run.
+bool ReportsItem(const QString &Table, const QString &Company, const QString &Code);
+
 // The item codes each company (a few hundred at most) has a row of in some year of Table: the items
 // it reports; one statement.
 QHash<QString, QSet<QString>> ReportedItemCodes(const QString &Table, const QStringList &Companies);

@@ -762,8 +762,28 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         return out;
     };
 
+    // A budget total some item has no budget of after the change has none, whatever lies beside it:
+    // that is why it is left without a figure.
+    QHash<QString, QString> unbudgeted;
+    if (column.budget) {
+        TotalSources sources;
+        sources.given = given;
+        sources.missing = [&](const QString &code) -> QString {
+            if (totals.contains(code))
+                return {};
+            const ColumnFigure f = column.after(code);
+            return f.figure ? QString() : f.row ? QStringLiteral("没有数值") : noBudgetReason();
+        };
+        sources.held = [&](const QString &code) { return column.after(code).figure.has_value(); };
+        sources.name = column.name;
+        sources.refused = refusedOf;
+        unbudgeted = TotalsWithoutFigureOf(rules, sources).totals;
+    }
     QList<CarriedTotal> out;
     QSet<QString> seen;
+    const auto leftWithout = [&](const QString &code, const QString &reason) {
+        out << CarriedTotal{code, std::nullopt, unbudgeted.value(code, reason)};
+    };
     for (const Formula &f : rules.formulas()) {
         const QString &code = f.target;
         if (seen.contains(code) || given(code))
@@ -780,7 +800,7 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         } else if (held && fresh && agrees(*fresh, *held)) {
             continue; // its members and lines still make up what it holds
         } else {
-            out << CarriedTotal{code, std::nullopt, change.why.isEmpty() ? LinesNoItemTakesReason(column.lines) : UnknownText(change.why)};
+            leftWithout(code, change.why.isEmpty() ? LinesNoItemTakesReason(column.lines) : UnknownText(change.why));
         }
     }
     return out;

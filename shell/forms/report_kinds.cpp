@@ -75,9 +75,6 @@ void MainWindow::reportKindClicked(QToolButton *sender)
         showReportPanels();
         return;
     }
-    // Another kind takes the periods the panel shows, as a module does; 主表预算 compares with the
-    // same period of last year, which its analysis period sets anew.
-    const bool keepPeriods = !Panel2->isHidden() && LsBox1->count() > 0 && sender != SpeedButton14;
     m_viewReportState = false;
     m_indicatorReportState = false;
     mainBrower->setSource(QUrl::fromLocalFile(EnsureStartPage()));
@@ -88,12 +85,9 @@ void MainWindow::reportKindClicked(QToolButton *sender)
     TReportRunState &run = reportRunState();
     run.ActiveModule = 0;
     run.ReportTopicCode.clear();
-    if (keepPeriods) {
-        refreshReportYears();
-    } else {
-        LoadReportYears();
-        FillReportPeriodLists();
-    }
+    // A new kind starts from its periods anew: both lists are emptied (and for 年终 filled again).
+    LoadReportYears();
+    FillReportPeriodLists();
     setBudgetReportKind(QString());
 }
 

@@ -179,14 +179,16 @@ const QList<TReportRow> &ReportTable()
          CASH_VS_PROFIT},
         {"2011年现金流量表只有期初期末现金", "2011年现金流量表(没有数据|数据为空)", "^与上期相比|" CASH_VS_PROFIT},
         {"2012年05月没有利润表", "2012年05月利润表(没有数据|数据为空)"},
-        {"2012年05月现金流量表只有期初期末现金", "2012年05月现金流量表(没有数据|数据为空)", "^与上期相比"},
+        // The reconciliation the months never filed is said of the other months alone.
+        {"2012年05月现金流量表只有期初期末现金",
+         "2012年05月现金流量表(没有数据|数据为空)|^2012年06月、2012年04月现金流量表的少数股东损益", "^与上期相比"},
         // The verdicts over 成本费用 and the break-even point, both made with 管理费用.
         {"2012年管理费用没有数值", "管理费用没有(数值|数据)|成本费用总额没有数据", "成本费用|营业安全水平"},
-        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值"},
+        {"2011年货币资金没有数值", "2011年资产负债表的货币资金没有数值|年初没有数据"},
         {"2010年应收账款没有数值", "2010年资产负债表的应收账款净额没有数据"},
         // 应收账款净额 is worked out of its parts: no figure of 2011, nor a change or a rest over it; the
         // verdicts over the asset structure, the working capital and the current assets' turnover.
-        {"2011年应收账款没有数值，应收账款净额没有行", "2011年资产负债表的应收账款净额没有数据（应收账款没有数值）",
+        {"2011年应收账款没有数值，应收账款净额没有行", "2011年资产负债表的应收账款净额没有数据（应收账款没有数值）|年初没有数据",
          "资产结构(基本)?合理|营运能力变化不明显|^公司短期偿债能力"},
         // 营业利润 is not made up with 营业收入 read as 0: the other items without a row it sums (资产减值损失,
         // 公允价值变动收益, the old format's) have no figure either, so the texts over them go too, though the
@@ -196,12 +198,12 @@ const QList<TReportRow> &ReportTable()
         // The verdicts over the working capital and its need, both made with 流动负债合计.
         {"2012年流动负债合计从未存入", "流动负债(合计)?没有数据", "营运资本|资金保证"},
         // A part of the total ("其中…") goes with the total's sentence.
-        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据", "^其中", "(?!主表预算).*"},
+        {"2011年没有资产总计", "2011年资产负债表的资产总计没有数据|年初没有数据", "^其中", "(?!主表预算).*"},
         {"2012年没有资产总计", "2012年资产负债表的资产总计没有数据|2012年资产数据为空", "", ".*"},
         {"2012年资产损失未录入", "资产损失"},
         {"2012年股票总数和国有资本未录入", "股票总数|国有资本"},
         {"不用的应收票据和应付票据存为没有数值", "应收票据没有数值|应付票据没有数值"},
-        {"2011年现金流量附表未填", "2011年现金流量表的少数股东损益、.*、其他没有数据", CASH_VS_PROFIT},
+        {"2011年现金流量附表未填", "2011年现金流量表的少数股东损益、[^、]+、[^、]+等没有数据", CASH_VS_PROFIT},
         // Nothing is missing: no line may say so.
         {"2012年现金流量附表的零行留空", "(?!)"},
         // The verdicts over the receivable days, the ranking of the current assets' groups and the
@@ -213,12 +215,21 @@ const QList<TReportRow> &ReportTable()
         // the allowances' rise, and the verdict over the working capital's turnover.
         {"2011年存货净额没有数据", "2011年资产负债表的(减：存货跌价准备|存货净额)没有数据",
          "营运能力变化不明显|^说明在没有外部资金来源的情况下"},
+        // The rankings of the current assets name 存货净额 with N/A; the explanation of the funds for
+        // investment goes with the figure before it, which the working capital over 存货 makes.
+        {"2012年没有存货的行", "2012年资产负债表的(减：存货跌价准备|存货净额)没有数据|2012年华信机械有限公司存货没有数据",
+         "^说明在没有外部资金来源的情况下"},
+        // The verdict on the returns against the loan rate, which 短期借款 makes.
+        {"2012年没有短期借款的行，2011年没有应付账款的行",
+         "2012年资产负债表的短期借款没有数据|2011年资产负债表的应付账款没有数据|年初没有数据",
+         "^从企业内外部资产的盈利情况来看|^但相对来看，对外投资的盈利水平偏低"},
     };
     return rows;
 }
 
 // The kinds of absence of the windows' table, and besides them an item the texts rank and weigh
-// without a number in the analysis year.
+// without a number in the analysis year, and items without a row (in either year) that the rankings
+// and the tables of their families must keep.
 const QList<TAbsenceKind> &ReportKinds()
 {
     static const QList<TAbsenceKind> kinds = [] {
@@ -244,6 +255,19 @@ const QList<TAbsenceKind> &ReportKinds()
         k << TAbsenceKind{"AnOperatingProfitWithoutANumberInTheComparedYear", "2011年营业利润没有数值", false, [=] {
                               blank("db_lir", "2011", "'420100'");
                               blank("db_lirc", "2011", "'420100'");
+                          }};
+        // Items without a row under stored totals, which other years report: the rankings and tables
+        // over their families keep them with N/A.
+        const auto drop = [](const char *Table, const char *Year, const char *Codes) {
+            Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_date = ? and fd_code in (%2)")
+                             .arg(QLatin1String(Table), QLatin1String(Codes)),
+                         {FixtureCode, QString::fromLatin1(Year)});
+        };
+        k << TAbsenceKind{"NoRowOfInventoryInTheAnalysisYear", "2012年没有存货的行", false,
+                          [=] { drop("db_zich", "2012", "'115903', '115502', '115001'"); }};
+        k << TAbsenceKind{"ALiabilityWithoutARowInEachYear", "2012年没有短期借款的行，2011年没有应付账款的行", false, [=] {
+                              drop("db_zich", "2012", "'211001'");
+                              drop("db_zich", "2011", "'212001'");
                           }};
         return k;
     }();
@@ -693,9 +717,10 @@ QList<TPageTable> PageTables(const QStringList &Lines)
     return tables;
 }
 
-// What a gapped page's tables do that a table of the control's does not: a table or a row gone, a
-// cell that reads other than the control's figure or N/A, a row the control has not (left out as
-// empty there) without a cell that says a figure is missing.
+// What a gapped page's tables do that a table of the control's does not: a table or a row gone (but a
+// budget table against a period without data, said in its place), a cell that reads other than the
+// control's figure or N/A, a row the control has not (left out as empty there) without a cell that
+// says a figure is missing.
 QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
 {
     QStringList problems;
@@ -707,7 +732,11 @@ QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
         const QList<TPageTable> &same = gapped[t.Title];
         const int n = seen[t.Title]++;
         if (n >= same.size()) {
-            problems << QStringLiteral("table gone: ") + t.Title;
+            // 主表预算 writes no table against a period without data, and says so in its place.
+            if (std::none_of(Gapped.cbegin(), Gapped.cend(), [&t](const QString &Line) {
+                    return Line.endsWith(QStringLiteral("没有数据，不编制") + t.Title + u'。');
+                }))
+                problems << QStringLiteral("table gone: ") + t.Title;
             continue;
         }
         QHash<QString, QStringList> rows;
@@ -731,7 +760,7 @@ QStringList TableProblems(const QStringList &Control, const QStringList &Gapped)
 
 // A table keeps its rows beside a figure the database does not hold, in the analysis period as in a
 // compared one: the cell over it reads N/A, every other cell as for the control, and no row goes.
-// 问题诊断's exhibits go with their evaluation; the budget reports keep their rows by rules of their own.
+// 问题诊断's exhibits go with their evaluation; 明细表预算 keeps its rows by rules of its own.
 TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
 {
     QMap<QString, QMap<QString, QStringList>> control;
@@ -743,12 +772,20 @@ TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
             control.insert(periods.Kind, WritePages(periods, ticked));
         }
     }
-    // Besides the kinds of the table: a compared year whose 流动资产合计 was never stored opens the
+    // Besides the kinds of the reports: a compared year whose 流动资产合计 was never stored opens the
     // analysis year's average current assets.
-    QList<TAbsenceKind> kinds = AbsenceKinds();
+    QList<TAbsenceKind> kinds = ReportKinds();
     kinds.append({"ACurrentAssetsTotalNeverStoredInTheComparedYear", "2011年流动资产合计从未存入", false, [] {
                       Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2011' and fd_code = '110100'",
                                    {FixtureCode});
+                  }});
+    // And an item of 成本费用总额 without a row: its cost tables keep every row.
+    kinds.append({"NoRowOfAdministrativeExpensesInTheAnalysisYear", "2012年没有管理费用的行", false, [] {
+                      for (const char *table : {"db_lir", "db_lirc"})
+                          Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_date = '2012' "
+                                                      "and fd_code = '414502'")
+                                           .arg(QLatin1String(table)),
+                                       {FixtureCode});
                   }});
     int compared = 0;
     for (const TAbsenceKind &kind : std::as_const(kinds)) {
@@ -757,7 +794,7 @@ TEST_P(AbsenceReportsTest, EveryTableKeepsItsRowsBesideTheAbsentFigure)
         const QMap<QString, QStringList> gapped = WritePages(periods, PrepareReports());
         for (auto it = gapped.cbegin(); it != gapped.cend(); ++it) {
             const QStringList &before = control.value(periods.Kind).value(it.key());
-            if (QStringList{"问题诊断", "主表预算", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
+            if (QStringList{"问题诊断", "明细表预算"}.contains(it.key()) || before.value(0) != u"finished"
                 || it.value().value(0) != u"finished")
                 continue;
             ++compared;

@@ -147,7 +147,7 @@ const QList<TAbsenceRow> &Table()
                      "经营性应付项目的增加|其他)",
            "2011年"},
           {"数据输出", "xianj:7201(0[1-9]|1[0-6])", "2011年"}},
-         "少数股东损益.*其他没有数据"},
+         "少数股东损益、[^、]+、[^、]+等没有数据"},
         // 数据输出 writes the rows as stored: the lines left blank, blank.
         {"2012年现金流量附表的零行留空", {{"数据输出", "xianj:72010[18]", "2012年"}}, ""},
         // Under totals their other items make up exactly, they hold 0 by the statement's own figures:

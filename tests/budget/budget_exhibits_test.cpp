@@ -126,14 +126,15 @@ TEST_P(BudgetExhibitsTest, ProfitAndAssetTablesOfTheSample)
     EXPECT_EQ(w.Tables[0].Row(2), (QStringList{"其他业务利润", "0.00", "N/A", "N/A", "N/A"})); // no budget of it
     EXPECT_EQ(w.Tables[1].SubHeaders.last(), "增减％");
     EXPECT_EQ(w.Tables[1].Row(3), (QStringList{"总资产", "16,200.00", "14,915.00", "1,285.00", "8.62%"}));
-    // Nor a figure of 2011, though the statement of 2011 is there: no 0.00 of last year.
     WriteProfitYearOnYearTable(w);
     EXPECT_EQ(w.Tables[2].Row(0), (QStringList{"实现利润", "3,660.00", "2,645.00", "1,015.00", "38.37%"}));
-    EXPECT_EQ(w.Tables[2].Row(2), (QStringList{"其他业务利润", "0.00", "N/A", "N/A", "N/A"}));
+    // 其他业务利润 has no row in either year, under totals its other items make up: 0 in both.
+    EXPECT_EQ(w.Tables[2].Row(2), (QStringList{"其他业务利润", "0.00", "0.00", "0.00", "N/A"}));
 }
 
 // An item whose opening balance is not stored (an empty cell of 2011) has no change against it:
-// its cells read N/A, and the sentences neither count it among the rises nor tell a change.
+// its cells read N/A, and the sentences neither count it among the rises nor tell a change, but
+// name it with N/A after the items ranked.
 TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
 {
     const auto emptyOpening = [](const char *Code) {
@@ -149,7 +150,8 @@ TEST_P(BudgetExhibitsTest, AnItemWithoutItsOpeningBalanceHasNoChange)
     EXPECT_EQ(w.Tables[0].Row(3), (QStringList{"存货净额", "3,480.00", "N/A", "N/A", "N/A"}));
     const QString current = DescribeMainChangedItems(QStringLiteral("流动资产"), QStringLiteral("110100"));
     EXPECT_TRUE(current.contains("应收账款净额，比年初增加290.00万元")) << current.toStdString();
-    EXPECT_FALSE(current.contains("存货")) << current.toStdString();
+    EXPECT_FALSE(current.contains("存货净额，比年初")) << current.toStdString();
+    EXPECT_TRUE(current.endsWith("。存货净额比年初的增减额为N/A。")) << current.toStdString();
     const QString inventory = DescribeVsBudgetAndYearStart(QStringLiteral("存货"), QStringLiteral("115001"));
     EXPECT_TRUE(inventory.endsWith("，比预算减少120.00万元，减少3.33%，年初没有数据。")) << inventory.toStdString();
 
@@ -256,16 +258,25 @@ TEST_P(BudgetExhibitsTest, ChartsLeaveOutTheBarsOfAbsentFigures)
     EXPECT_EQ(Charts[0].Labels, (QStringList{"本期实际", "本期预算", "年预算"}));
     EXPECT_NEAR(double(Charts[0].Data[0][1]), 0, 1e-9);
 
-    // An item without any figure stored (the sample's 其他业务利润 and 其他应收款) has no bar of 0:
-    // no chart at all.
-    for (const char *period : {"2012年", "2012年05月"}) {
-        Charts.clear();
-        const bool year = QString::fromUtf8(period).size() == 5;
-        Periods(year ? "年终" : "月份", QString::fromUtf8(period), {year ? "2011年" : "2012年04月"});
-        EXPECT_TRUE(OtherBusinessProfitChart().isNull()) << period;
-        EXPECT_TRUE(OtherReceivablesChart().isNull()) << period;
-        EXPECT_TRUE(Charts.isEmpty()) << period;
-    }
+    // The sample's 其他业务利润 and 其他应收款, of which it has no row in any year under totals made up
+    // without them, are 0: their bars are drawn, but for the budgets it never stored. Where 2011 reports
+    // 其他应收款 and 2012's 流动资产合计 is not made up without it, 2012 has no figure of it: no bar of 0.
+    Periods("年终", "2012年", {"2011年"});
+    Charts.clear();
+    OtherBusinessProfitChart();
+    OtherReceivablesChart();
+    ASSERT_EQ(Charts.size(), 2);
+    EXPECT_EQ(Charts[0].Labels, (QStringList{"本期实际", "上年同期", "本期累计", "上年同期累计"}));
+    ExpectFigures(Charts[0].Data[0], {0, 0, 0, 0});
+    EXPECT_EQ(Charts[1].Labels, (QStringList{"期末数", "期初数"}));
+    SetStatementCells("db_zich", SampleCode, "2011", {{"113002", 40}});
+    SetStatementCells("db_zich", SampleCode, "2012", {{"110100", 8320}});
+    Periods("年终", "2012年", {"2011年"});
+    Charts.clear();
+    OtherReceivablesChart();
+    ASSERT_EQ(Charts.size(), 1);
+    EXPECT_EQ(Charts[0].Labels, QStringList{"期初数"});
+    ExpectFigures(Charts[0].Data[0], {40});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BudgetExhibitsTest, ::testing::ValuesIn(testEngines()), EngineParamName());

@@ -110,7 +110,8 @@ TEST_P(BudgetTextsTest, ProfitSentencesOfAYearMonthAndGrossMargin)
 TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
 {
     Company(QStringLiteral("T01"), QStringLiteral("甲公司"));
-    SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}});
+    // 营业利润 stored, which the cost alone does not make up: the revenue without a row is missing.
+    SetStatementCells("db_lir", QStringLiteral("T01"), "2012", {{"401504", 100}, {"420100", 500}});
     Periods("年终", "2012年", {"2011年"});
     // No revenue stored: no gross profit either, not the cost taken from 0.
     EXPECT_EQ(DescribeProfitBudget(QStringLiteral("毛利"), QStringLiteral("401003-401504")), "2012年甲公司毛利没有数据。");
@@ -122,8 +123,9 @@ TEST_P(BudgetTextsTest, GrossProfitWithoutRevenueHasNoMarginSentence)
 // A sentence compares with a budget, or with last year's figure, only where that figure of the item
 // (of every item of a sum) is stored for the period; else it says there is none, naming the items
 // of a sum that lack it; an item the period holds no figure of has none to compare. The sample
-// budgets months and years but no quarter, and no 财务费用 at all; it keeps no 其他应收款 or
-// 其他业务利润, nor any month of 2011.
+// budgets months and years but no quarter, and no 财务费用 at all; it keeps no month of 2011, and
+// no row of 其他应收款 or 其他业务利润 in any year, under totals its other items make up: they are 0,
+// stated as such, not "没有数据".
 TEST_P(BudgetTextsTest, BudgetAndLastYearClausesFollowTheItemsStoredFigures)
 {
     FillSubPeriodsOf2012();
@@ -137,13 +139,14 @@ TEST_P(BudgetTextsTest, BudgetAndLastYearClausesFollowTheItemsStoredFigures)
         {"季度", "2012年02季度", "2012年01季度", "货币资金", "111001", true,
          "2012年02季度华信机械有限公司货币资金为1,425.00万元，没有预算数据，比年初增加75.00万元，增加5.56%。"},
         {"季度", "2012年02季度", "2012年01季度", "其他应收款", "113002", true,
-         "2012年02季度华信机械有限公司其他应收款没有数据。"},
+         "2012年02季度华信机械有限公司其他应收款为0.00万元，没有预算数据，和年初数相等。"},
         {"年终", "2012年", "2011年", "其他应收款", "113002", true,
-         "2012年华信机械有限公司其他应收款没有数据。"},
+         "2012年华信机械有限公司其他应收款为0.00万元，没有预算数据，和年初数相等。"},
         {"年终", "2012年", "2011年", "其他业务利润", "412001", false,
-         "2012年华信机械有限公司其他业务利润没有数据。"},
+         "2012年华信机械有限公司其他业务利润为0.00万元，没有当期预算数据，和上年同期相等。"},
         {"月份", "2012年06月", "2012年05月", "其他业务利润", "412001", false,
-         "2012年06月华信机械有限公司其他业务利润没有数据。\r    至本期累计其他业务利润没有数据。"},
+         "2012年06月华信机械有限公司其他业务利润为0.00万元，没有当期预算数据，上年同期没有数据。\r"
+         "    至本期累计完成其他业务利润0.00万元，没有当期预算数据，上年同期没有数据。"},
         {"季度", "2012年02季度", "2012年01季度", "营业成本", "401504", false,
          "2012年02季度华信机械有限公司营业成本为3,704.55万元,完成年度预算的22.45%，没有当期预算数据，上年同期没有数据。"},
         {"年终", "2012年", "2011年", "成本费用总额", costs, false,

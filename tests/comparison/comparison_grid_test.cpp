@@ -28,6 +28,8 @@ TEST(IndustryLevels, SpreadOfTheColumn)
     }
 }
 
+// Each company is named once: of three, the third from the top is the lowest, and only a fourth
+// one between them is "然后".
 TEST(RankingNarrative, FirstPeriodSentenceToTheCharacter)
 {
     const QStringList dates{QStringLiteral("2008年年终")};
@@ -37,12 +39,18 @@ TEST(RankingNarrative, FirstPeriodSentenceToTheCharacter)
                       {QStringLiteral("丙"), dates, ind, {20}, 0, {}}};
     QString text;
     WriteRankingNarrative({records}, text);
-    EXPECT_EQ(text, QStringLiteral("     从流动比率来看,2008年年终最高的是乙,其流动比率为30；其次为丙，其流动比率为20；然后为甲，"
-                                   "其流动比率为10；其中最低的是甲，其流动比率为10。!"));
+    EXPECT_EQ(text, QStringLiteral("     从流动比率来看,2008年年终最高的是乙,其流动比率为30；其次为丙，其流动比率为20；"
+                                   "其中最低的是甲，其流动比率为10。!"));
     EXPECT_EQ(RankingParagraphs(text, false).size(), 1);
 
+    records << TCorp{QStringLiteral("丁"), dates, ind, {15}, 0, {}};
+    QString four;
+    WriteRankingNarrative({records}, four);
+    EXPECT_EQ(four, QStringLiteral("     从流动比率来看,2008年年终最高的是乙,其流动比率为30；其次为丙，其流动比率为20；"
+                                   "然后为丁，其流动比率为15；其中最低的是甲，其流动比率为10。!"));
+
     // Two companies say nothing.
-    records.removeLast();
+    records.remove(2, 2);
     QString none;
     WriteRankingNarrative({records}, none);
     EXPECT_TRUE(none.isEmpty());
@@ -55,14 +63,14 @@ TEST(RankingNarrative, SeveralPeriodsAddTheAverageSentence)
     const QString unit = QStringLiteral("万元");
     TsingerSQ records{{QStringLiteral("甲"), dates, ind, {1, 9}, 5, unit},
                       {QStringLiteral("乙"), dates, ind, {3, 1}, 2, unit},
-                      {QStringLiteral("丙"), dates, ind, {2, 2}, 2.5, unit}};
+                      {QStringLiteral("丙"), dates, ind, {2, 3}, 2.5, unit}};
     QString text;
     WriteRankingNarrative({records, records}, text);
     const QString average = QStringLiteral("从2012年年终、2011年年终营业收入的平均值来看，平均值最高的是甲，其营业收入的平均值为5万元；"
-                                           "其次为丙，其营业收入的平均值为2.5万元；然后为乙，其营业收入的平均值为2万元；"
+                                           "其次为丙，其营业收入的平均值为2.5万元；"
                                            "其中最低的是乙，其营业收入的平均值为2万元。#");
     EXPECT_TRUE(text.contains(QStringLiteral("最高的是乙,其营业收入为3万元")));
-    EXPECT_TRUE(text.contains(average));
+    EXPECT_TRUE(text.contains(average)) << text.toStdString();
     const QStringList paragraphs = RankingParagraphs(text, true);
     ASSERT_EQ(paragraphs.size(), 2);
     EXPECT_TRUE(paragraphs[0].endsWith(average.chopped(1)));
@@ -70,28 +78,41 @@ TEST(RankingNarrative, SeveralPeriodsAddTheAverageSentence)
 }
 
 // A company without a value is ranked with none, not as 0: it is named with N/A after the ranked.
+// Nor is one period's value an average of the periods: the company is named with that period's.
 TEST(RankingNarrative, CompaniesWithoutAValueAreNamedWithNA)
 {
     const QStringList dates{QStringLiteral("2012年03月"), QStringLiteral("2012年年终")};
     const QString ind = QStringLiteral("流动比率");
-    const auto corp = [&](const char *Name, std::optional<double> First, std::optional<double> Average) {
-        return TCorp{QString::fromUtf8(Name), dates, ind, {First, 2}, Average, {}};
-    };
     const std::nullopt_t none = std::nullopt;
+    // The values of the two periods, the average those that are there make.
+    const auto corp = [&](const char *Name, std::optional<double> First, std::optional<double> Second) {
+        std::optional<double> average;
+        if (First || Second)
+            average = (First.value_or(0) + Second.value_or(0)) / ((First ? 1 : 0) + (Second ? 1 : 0));
+        return TCorp{QString::fromUtf8(Name), dates, ind, {First, Second}, average, {}};
+    };
     struct Case {
         TsingerSQ records;
         const char *first;
         const char *average;
     } cases[] = {
-        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", 0.5, 0.8), corp("丁", 1, none)},
-         "2012年03月最高的是甲,其流动比率为1.5；其次为丁，其流动比率为1；然后为丙，其流动比率为0.5；"
-         "其中最低的是丙，其流动比率为0.5；乙的流动比率为N/A。!",
-         "平均值最高的是乙，其流动比率的平均值为2.3；其次为甲，其流动比率的平均值为1.6；然后为丙，"
-         "其流动比率的平均值为0.8；其中最低的是丙，其流动比率的平均值为0.8；丁的流动比率的平均值为N/A。#"},
-        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", -0.5, 0.8)},
-         "2012年03月最高的是甲,其流动比率为1.5；其中最低的是丙，其流动比率为-0.5；乙的流动比率为N/A。!", nullptr},
-        {{corp("甲", 1.5, 1.6), corp("乙", none, 2.3), corp("丙", none, 0.8)},
-         "2012年03月只有甲有数值,其流动比率为1.5；乙、丙的流动比率为N/A。!", nullptr},
+        {{corp("甲", 1.5, 1.7), corp("乙", none, 2.3), corp("丙", 0.5, 1.1), corp("丁", 1, 1.4)},
+         "2012年03月最高的是甲,其流动比率为1.5；其次为丁，其流动比率为1；其中最低的是丙，其流动比率为0.5；"
+         "乙的流动比率为N/A。!",
+         "平均值最高的是甲，其流动比率的平均值为1.6；其次为丁，其流动比率的平均值为1.2；其中最低的是丙，"
+         "其流动比率的平均值为0.8；乙只有2012年年终有数值，其流动比率为2.3。#"},
+        {{corp("甲", 1.5, 1.7), corp("乙", none, 2.3), corp("丙", -0.5, 2.1)},
+         "2012年03月最高的是甲,其流动比率为1.5；其中最低的是丙，其流动比率为-0.5；乙的流动比率为N/A。!",
+         "平均值最高的是甲，其流动比率的平均值为1.6；其中最低的是丙，其流动比率的平均值为0.8；"
+         "乙只有2012年年终有数值，其流动比率为2.3。#"},
+        {{corp("甲", 1.5, 1.7), corp("乙", none, 2.3), corp("丙", none, none)},
+         "2012年03月只有甲有数值,其流动比率为1.5；乙、丙的流动比率为N/A。!",
+         "来看，只有甲有平均值，其流动比率的平均值为1.6；乙只有2012年年终有数值，其流动比率为2.3；"
+         "丙的流动比率的平均值为N/A。#"},
+        {{corp("甲", none, 1.7), corp("乙", 2.3, none), corp("丙", none, none)},
+         "2012年03月只有乙有数值,其流动比率为2.3；甲、丙的流动比率为N/A。!",
+         "来看，甲只有2012年年终有数值，其流动比率为1.7；乙只有2012年03月有数值，其流动比率为2.3；"
+         "丙的流动比率的平均值为N/A。#"},
         {{corp("甲", none, none), corp("乙", none, none), corp("丙", none, none)}, "2012年03月甲、乙、丙的流动比率均为N/A。!",
          "来看，甲、乙、丙的流动比率的平均值均为N/A。#"},
     };
@@ -99,9 +120,8 @@ TEST(RankingNarrative, CompaniesWithoutAValueAreNamedWithNA)
         QString text;
         WriteRankingNarrative({c.records}, text);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.first))) << text.toStdString();
-        if (c.average) {
-            EXPECT_TRUE(text.contains(QString::fromUtf8(c.average))) << text.toStdString();
-        }
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.average))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("的平均值为2.3"))) << text.toStdString();
     }
 }
 
@@ -257,14 +277,16 @@ TEST_P(ComparisonGridTest, PeersWithoutStatementsInAPeriodHaveNoFigures)
         }
     }
 
-    // With the year end beside March, a peer's average is its year end's, and ranks as such.
+    // With the year end beside March, a peer has the year end's figure alone: named with it, not as
+    // an average of the two periods.
     const TComparisonChoice both{Companies(), Periods({QStringLiteral("2012年年终"), QStringLiteral("2012年03月")}),
                                  {CurrentRatio()}, true};
     const TComparisonGrid b = ComputeComparisonGrid(both);
     EXPECT_EQ(b.Cells[2], QStringList({QString(), QStringLiteral("宏达精密制造有限公司"), QStringLiteral("2.31"),
                                        QStringLiteral("N/A"), QStringLiteral("2.310")}));
-    EXPECT_TRUE(b.RankingText.contains(QStringLiteral("平均值最高的是宏达精密制造有限公司，其流动比率的平均值为2.31；")))
+    EXPECT_TRUE(b.RankingText.contains(QStringLiteral("宏达精密制造有限公司只有2012年年终有数值，其流动比率为2.31")))
         << b.RankingText.toStdString();
+    EXPECT_FALSE(b.RankingText.contains(QStringLiteral("其流动比率的平均值为2.31"))) << b.RankingText.toStdString();
 }
 
 // 华信's 2012 应收账款 came without a number while its 流动资产合计 was typed: the item, the days

@@ -2533,8 +2533,8 @@ TEST_P(StatementImportTest, PerShareAndRatioRowsKeepTheSheetsFiguresByTheItemThe
 }
 
 // A budget of a few items: an item the sheet does not budget is no budget, so 营业利润, 利润总额 and
-// 净利润 are left without a figure and named; the same lines as a statement read the items it does
-// not have as nothing.
+// 净利润 are left without a figure and named with those items, a line of the sheet no item takes
+// beside them too; the same lines as a statement read the items it does not have as nothing.
 TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
 {
     const struct {
@@ -2543,13 +2543,18 @@ TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
         const char *table;
         QString profit; // 营业利润, 利润总额, 净利润 at the year end
         bool named;
+        bool ownLine; // the sheet holds a line no item takes
+        const char *year;
     } cases[] = {
-        {"利润预算表", 5, "db_liry", QStringLiteral("null"), true},
-        {"利润表", 1, "db_lir", QStringLiteral("1210"), false},
+        {"利润预算表", 5, "db_liry", QStringLiteral("null"), true, false, "2012"},
+        {"利润表", 1, "db_lir", QStringLiteral("1210"), false, false, "2012"},
+        // A line no item takes beside them is no reason of its own: the items without a budget are.
+        {"利润预算表 beside a line of its own", 5, "db_liry", QStringLiteral("null"), true, true, "2013"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        TImportJob job = incomeJob(QStringLiteral("2012"));
+        const QString year = QString::fromLatin1(c.year);
+        TImportJob job = incomeJob(year);
         job.Type = c.type;
         job.Unit = 2;
         job.Interest.clear();
@@ -2557,12 +2562,14 @@ TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
         job.Grid = {{QStringLiteral("营业收入"), QStringLiteral("6200")},
                     {QStringLiteral("营业成本"), QStringLiteral("4600")},
                     {QStringLiteral("管理费用"), QStringLiteral("390")}};
+        if (c.ownLine)
+            job.Grid << QStringList{QStringLiteral("预算调整"), QStringLiteral("10")};
         const TImportResult first = run(job);
         // The items the sheet lacks are left without a row in the matching window.
         const TImportTarget target = first.kind == TImportResult::Kind::Matching ? matchNone(first) : first.target;
         const QString table = QString::fromLatin1(c.table);
         for (const char *name : {"营业利润", "利润总额", "净利润"}) {
-            const QStringList r = row(table, QStringLiteral("2012"), QString::fromUtf8(name));
+            const QStringList r = row(table, year, QString::fromUtf8(name));
             EXPECT_EQ(r.isEmpty() ? QStringLiteral("null") : r.value(3), c.profit) << name;
         }
         ASSERT_EQ(target.Notes.UncomputedTotals.isEmpty(), !c.named);
@@ -2570,6 +2577,18 @@ TEST_P(StatementImportTest, ABudgetTotalNeedsABudgetForEachOfItsItems)
             EXPECT_TRUE(target.Notes.UncomputedTotals.first().startsWith(
                 QStringLiteral("营业利润（营业税金及附加、销售费用、财务费用")))
                 << target.Notes.UncomputedTotals.first().toStdString();
+            EXPECT_FALSE(target.Notes.UncomputedTotals.join(u'|').contains(QStringLiteral("没有对应的项目")))
+                << target.Notes.UncomputedTotals.join(u'|').toStdString();
+        }
+        // So too on a repeat that changes an item and adds another such line.
+        if (c.ownLine) {
+            job.Grid[0][1] = QStringLiteral("6300");
+            job.Grid << QStringList{QStringLiteral("另一调整"), QStringLiteral("5")};
+            const TImportResult again = run(job, true);
+            ASSERT_EQ(again.kind, TImportResult::Kind::Repeated);
+            const QString notes = again.target.Notes.UncomputedTotals.join(u'|');
+            EXPECT_TRUE(notes.startsWith(QStringLiteral("营业利润（营业税金及附加、销售费用、财务费用"))) << notes.toStdString();
+            EXPECT_FALSE(notes.contains(QStringLiteral("没有对应的项目"))) << notes.toStdString();
         }
     }
 }

@@ -338,35 +338,42 @@ TEST_P(AbsentFiguresTest, AnOpeningBalanceWithoutItsTotalIsAbsent)
 }
 
 // A year whose balance sheet holds figures but no 资产总计 is refused naming the total, not as an
-// empty year; one whose totals are all gone names them with the items they lack.
+// empty year, by 主表预算 too; one whose totals are gone names them with the items they lack.
 TEST_P(AbsentFiguresTest, ABalanceSheetWithoutItsTotalIsRefusedNamingIt)
 {
     struct Case {
         const char *Name;
         const char *Sql;
         const char *Message;
+        bool Budget; // 主表预算 of 2012 says it too, not "2012年资产数据为空"
     };
     const Case cases[] = {
         {"total emptied", "update db_zich set fd_year = null where fd_date = '2012' and fd_code = '100100'",
-         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。", true},
         {"total never stored", "delete from db_zich where fd_date = '2012' and fd_code = '100100'",
-         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。"},
+         "2012年资产负债表的资产总计没有数据。请在写数据中填上资产总计。", true},
+        {"two totals emptied",
+         "update db_zich set fd_year = null where fd_date = '2012' and fd_code in ('100100', '110100')",
+         "2012年资产负债表的流动资产合计、资产总计没有数据。请在写数据中填上流动资产合计、资产总计。", true},
         {"every total gone, an item blank",
          "update db_zich set fd_year = null where fd_date = '2011' and (fd_code in ('100100', '110100', '113904'))",
          "2011年资产负债表的应收账款净额、流动资产合计、资产总计没有数据（应收账款没有数值）。"
-         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。"},
+         "请在写数据中填上应收账款，或直接填上应收账款净额、流动资产合计、资产总计。", false},
     };
     Tdm::ExecSQL("create table zich_kept as select * from db_zich");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        Tdm::ExecSQL("delete from db_zich");
-        Tdm::ExecSQL("insert into db_zich select * from zich_kept");
-        Tdm::ExecSQL(QString::fromUtf8(c.Sql));
-        const ReportOutcome outcome = Run(Kinds[3], "年终", "2012年", {"2011年", "2010年"});
-        EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
-        ASSERT_TRUE(outcome.Message);
-        EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
-    }
+    for (const Case &c : cases)
+        for (const Kind &kind : {Kinds[3], Kind{"主表预算", TReportKind::MainBudget, 0}}) {
+            if (kind.Report == TReportKind::MainBudget && !c.Budget)
+                continue;
+            SCOPED_TRACE(std::string(c.Name) + " " + kind.Name);
+            Tdm::ExecSQL("delete from db_zich");
+            Tdm::ExecSQL("insert into db_zich select * from zich_kept");
+            Tdm::ExecSQL(QString::fromUtf8(c.Sql));
+            const ReportOutcome outcome = Run(kind, "年终", "2012年", {"2011年", "2010年"});
+            EXPECT_EQ(outcome.Status, ReportStatus::Stopped);
+            ASSERT_TRUE(outcome.Message);
+            EXPECT_EQ(outcome.Message->Text, QString::fromUtf8(c.Message));
+        }
 }
 
 // The oldest compared year without an income statement: a section's paragraph, which compares the
@@ -591,8 +598,8 @@ TEST_P(AbsentFiguresTest, AnItemWithoutANumberInAComparedYearIsNoFigureOfAnyPart
 // A cash-flow reconciliation is filed or not as one. 2012's, filed with its lines of 0 left blank or
 // without a row, states what is built on it (净收益营运指数, the free cash flow) with those lines as 0,
 // and says nothing is missing of it; the years that never filed one (2011, 2010, and then 2012 too)
-// state none of it: N/A, a line naming every line of it for every such year, and (八) under its
-// heading in its own words.
+// state none of it: N/A, one line of the page naming three lines of it and every such year, and (八)
+// under its heading in its own words.
 TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
 {
     const auto line = [](const char *Code, const char *Name, std::optional<double> Value) {
@@ -619,15 +626,15 @@ TEST_P(AbsentFiguresTest, AReconciliationFiledWithBlankLinesBesideOneNeverFiled)
             EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数1.05N/AN/A现金营运指数"))) << page.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数0.07N/AN/A债务偿还率"))) << page.toStdString();
             EXPECT_FALSE(page.contains(QStringLiteral("没有数值"))) << page.toStdString();
-            EXPECT_FALSE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
         } else {
             EXPECT_EQ(free, QStringLiteral("*******没有现金流量附表*******"));
             EXPECT_TRUE(page.contains(QStringLiteral("净收益营运指数N/AN/AN/A现金营运指数"))) << page.toStdString();
             EXPECT_TRUE(page.contains(QStringLiteral("折旧影响系数N/AN/AN/A债务偿还率"))) << page.toStdString();
-            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QStringLiteral("2012年")))) << page.toStdString();
         }
-        for (const char *year : {"2011年", "2010年"})
-            EXPECT_TRUE(page.contains(ReconciliationNeverFiledLine(QString::fromUtf8(year)))) << year << '\n' << page.toStdString();
+        const QString line = ReconciliationNeverFiledLine(filed ? QStringLiteral("2011年、2010年")
+                                                                : QStringLiteral("2012年、2011年、2010年"));
+        EXPECT_EQ(page.count(line), 1) << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("现金流量表的少数股东损益")), 1) << page.toStdString();
     }
 }
 
@@ -797,6 +804,67 @@ TEST_P(AbsentFiguresTest, TheMainBudgetRanksNoItemWithoutANumber)
          "货币资金0.00"},
     };
     ExpectPages(*this, cases, [] { SetNull("db_zich", "2012", "fd_year", "111001"); });
+}
+
+// 2012's 存货 lines without a row under the stored 流动资产合计, which 2011 reports: a ranking of the
+// current assets cannot place 存货净额, so it ranks the items there and names it with N/A, the line
+// after it; 主表预算's table keeps its row.
+TEST_P(AbsentFiguresTest, ARankingNamesAnItemWithoutARowWithNA)
+{
+    const PageCase cases[] = {
+        {"asset composition", TReportKind::None, 5, "主要分布在存货净额、应收账款净额、货币资金等环节",
+         "主要分布在应收账款净额、货币资金、短期投资净额等环节，分别占公司流动资产合计的35.87%、18.12%和3.99%，"
+         "存货净额占公司流动资产合计的比例为N/A。非流动资产为7,920.00万元，主要分布在固定资产净值和长期股权投资，"
+         "分别占公司非流动资产的85.86%、11.36%。2012年资产负债表的存货净额没有数据。",
+         nullptr},
+        {"main budget's ranking", TReportKind::MainBudget, 0, "其中主要增加项有：存货净额，比年初增加340.00万元",
+         "其中主要增加项有：应收账款净额，比年初增加290.00万元，占流动资产35.87%；货币资金，比年初增加150.00万元，"
+         "占流动资产18.12%；短期投资净额，比年初增加35.00万元，占流动资产3.99%。存货净额比年初的增减额为N/A。"
+         "2012年资产负债表的存货净额没有数据。",
+         nullptr},
+        {"main budget's table", TReportKind::MainBudget, 0, "存货净额3,480.003,140.00340.0010.83%",
+         "增减%存货净额N/A3,140.00N/AN/A应收账款净额2,970.00", nullptr},
+    };
+    ExpectPages(*this, cases, [] {
+        Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and fd_date = '2012' and fd_code in ('115903', '115502', "
+                     "'115001')",
+                     {FixtureCode});
+    });
+}
+
+// 主表预算 beside 2012's 短期借款 and 2011's 应付账款 without a row under the stored 流动负债合计, and a 2012
+// 管理费用 without one under the stored 营业利润: the change tables keep the rows with N/A, the cost
+// tables every cost row (the other four with their figures), the ranking of the current liabilities
+// names the two with N/A, and the page says once what is missing.
+TEST_P(AbsentFiguresTest, TheMainBudgetKeepsTheRowsOfItemsWithoutARow)
+{
+    Tdm::ExecSQL("delete from db_zich where fd_comcode = ? and ((fd_date = '2012' and fd_code = '211001') "
+                 "or (fd_date = '2011' and fd_code = '212001'))",
+                 {FixtureCode});
+    for (const char *table : {"db_lir", "db_lirc"})
+        Tdm::ExecSQL(QStringLiteral("delete from %1 where fd_comcode = ? and fd_date = '2012' and fd_code = '414502'")
+                         .arg(QLatin1String(table)),
+                     {FixtureCode});
+    const ReportOutcome outcome = Run({"主表预算", TReportKind::MainBudget, 0}, "年终", "2012年", {"2011年"});
+    ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
+    const QString page = ReportPageTexts().join(u'|');
+    const QString liabilities = QStringLiteral("长期借款3,200.003,100.00100.003.23%短期借款N/A2,100.00N/AN/A"
+                                               "其他应付款800.00760.0040.005.26%应付账款2,100.00N/AN/AN/A|"
+                                               "2012年资产负债表的短期借款没有数据。|2011年资产负债表的应付账款没有数据。|2.流动负债结构分析");
+    const QString current = QStringLiteral("其中主要增加项有：其他应付款，比年初增加40.00万元，占流动负债15.53%。"
+                                           "短期借款、应付账款比年初的增减额均为N/A。|");
+    const QString currentTable = QStringLiteral("增减%短期借款N/A2,100.00N/AN/A其他应付款800.00760.0040.005.26%"
+                                                "应付账款2,100.00N/AN/AN/A|3.应付账款分析|"
+                                                "2012年华信机械有限公司应付账款为2,100.00万元，年初没有数据。");
+    const QString budget = QStringLiteral("成本费用总额万元N/AN/AN/AN/A营业成本万元16,300.0016,500.00-200.00-1.21%"
+                                          "营业税金及附加万元380.00360.0020.005.56%销售费用万元1,170.00700.00470.0067.14%"
+                                          "管理费用万元N/A1,450.00N/AN/A财务费用万元280.00N/AN/AN/A|");
+    const QString lastYear = QStringLiteral("管理费用万元N/A1,300.00N/AN/A财务费用万元280.00260.0020.007.69%|"
+                                            "2012年利润表的管理费用没有数据。|四、资产分析");
+    for (const QString &part : {liabilities, current, currentTable, budget, lastYear})
+        EXPECT_TRUE(page.contains(part)) << part.toStdString() << '\n' << page.toStdString();
+    for (const char *line : {"2012年资产负债表的短期借款没有数据。", "2011年资产负债表的应付账款没有数据。", "2012年利润表的管理费用没有数据。"})
+        EXPECT_EQ(page.count(QString::fromUtf8(line)), 1) << line;
 }
 
 // A month whose flows are all absent but for its cash balances (期初/期末现金) has no cash-flow

@@ -185,8 +185,9 @@ TEST_P(BudgetReportTest, PageAndDocumentTwinsDifferOnlyInHeadingLevels)
     EXPECT_FALSE(page.join('|').contains("至本期累计完成")); // a year report has no running totals
 }
 
-// Of the 22 chart places, those of the two items the sample stores no figure of (其他业务利润, tu5,
-// and 其他应收款, tu17) hold no chart of 0.
+// The 22 chart places each hold their chart: those of 其他业务利润 (tu5) and 其他应收款 (tu17) too,
+// which the sample has no row of in any year under totals made up without them (0, not missing); and
+// no sentence says an item has no data.
 TEST_P(BudgetReportTest, YearReportOnThePageSavesItsPicturesInTheirPlaces)
 {
     reportOutput().ChartFileNo = 40; // whatever came before, the report's pictures start at 1
@@ -194,12 +195,16 @@ TEST_P(BudgetReportTest, YearReportOnThePageSavesItsPicturesInTheirPlaces)
     ASSERT_EQ(outcome.Status, ReportStatus::Finished) << (outcome.Message ? outcome.Message->Text.toStdString() : "");
     const QDir html(reportOutput().HtmlWriter->PictureFolder());
     for (int k = 1; k <= 22; ++k)
-        EXPECT_EQ(html.exists(QStringLiteral("tu%1.bmp").arg(k)), k != 5 && k != 17) << k;
+        EXPECT_TRUE(html.exists(QStringLiteral("tu%1.bmp").arg(k))) << k;
     EXPECT_FALSE(html.exists("tu23.bmp"));
     const QStringList lines = ReportPageTexts();
     EXPECT_TRUE(lines.contains("一、实现利润"));
     EXPECT_TRUE(lines.contains("六、所有者权益分析"));
     EXPECT_TRUE(lines.contains("成本费用预算执行情况表"));
+    // Nothing the sample's statements hold is said to have no data.
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.endsWith(QStringLiteral("没有数据。"))) << line.toStdString();
+    EXPECT_TRUE(lines.contains("2012年华信机械有限公司其他应收款为0.00万元，没有预算数据，和年初数相等。"));
     // With the display unit 元 every amount carries it.
     ReportRequest yuan = BudgetRequest(TReportTarget::Html, "年终", "2012年", "2011年");
     yuan.MoneyUnit = QStringLiteral("元");
@@ -405,7 +410,7 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     EXPECT_EQ(styles.value("1.实现利润预算完成情况分析"), "Heading3");
     EXPECT_EQ(styles.value("2.流动负债结构分析"), "Heading2");
     EXPECT_EQ(styles.value("六、所有者权益分析"), "Heading2");
-    EXPECT_EQ(pictures, 20); // none of 其他业务利润 or 其他应收款, which the sample does not store
+    EXPECT_EQ(pictures, 22); // 其他业务利润 and 其他应收款 too, 0 by the statements' own figures
     // No month of 2011: the two tables against the same period of last year are said, not written.
     EXPECT_EQ(tables, 6);
     EXPECT_TRUE(paragraphs.contains("上年同期（2011年05月）没有数据，不编制实现利润同比变化情况表（二）。"));
@@ -425,7 +430,7 @@ TEST_P(BudgetReportTest, DocumentAndSlidesWriteHeadingsOneLevelLower)
     const QString all = titles.join('|');
     EXPECT_TRUE(all.contains("一、实现利润")) << all.toStdString();
     EXPECT_TRUE(all.contains("2.流动负债结构分析"));
-    EXPECT_EQ(slidePictures, 20);
+    EXPECT_EQ(slidePictures, 22);
 }
 
 TEST_P(BudgetReportTest, WordReportOfTheSampleOpensInLibreOffice)
@@ -513,9 +518,9 @@ QStringList SlideTableRows(const QString &Path)
 
 } // namespace
 
-// The page leaves out a row without any figure (其他业务利润, which the sample does not store, reads
-// "0.00 | - | - | N/A" against its budget and last year): the document and the slides hold the
-// page's rows, no more.
+// The page leaves out a row without any figure (其他业务利润, 0 by the sample's own figures, reads
+// "0.00" and N/A against its budget and last year): the document and the slides hold the page's
+// rows, no more.
 TEST_P(BudgetReportTest, TheDocumentAndSlidesHoldThePagesTableRows)
 {
     for (const auto &[kind, analysis, compare] :

@@ -116,10 +116,8 @@ const QStringList ModuleTables{
     "Table:现金流量净额变化表",
     "Table:现金偿债能力指标",
     // 折旧影响系数 reads the reconciliation the sample never filed, in every year, and so does
-    // 净收益营运指数 of 现金管理效率指标: its lines are said once.
-    "P:" + ReconciliationNeverFiledLine("2012年"),
-    "P:" + ReconciliationNeverFiledLine("2011年"),
-    "P:" + ReconciliationNeverFiledLine("2010年"),
+    // 净收益营运指数 of 现金管理效率指标: it is said once, of every year.
+    "P:" + ReconciliationNeverFiledLine("2012年、2011年、2010年"),
     "Table:现金盈利能力指标",
     "Table:现金管理效率指标",
 };

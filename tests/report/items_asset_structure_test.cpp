@@ -40,9 +40,10 @@ TEST_P(AssetItemsTest, CompositionLeavesMissingItemsEmpty)
                  "'111002', '116001')");
     UseCompany();
     QString expected, text;
-    // One current-asset item: two empty slots, not repeats of it.
+    // One current-asset item: two empty slots, not repeats of it. 其他应收款 and 预付账款, which 2011
+    // reports, are missing under 2012's 流动资产合计: named with N/A, not ranked out in silence.
     WriteAssetSummary(Settings(), Subjects(), Labels(), 1600, 800, 800, 500, {300, 0, 0}, {500, 200, 0},
-                      {"货币资金", "", ""}, {"固定资产净值", "长期股权投资", ""}, expected);
+                      {"货币资金", "", ""}, {"固定资产净值", "长期股权投资", ""}, expected, {"其他应收款", "预付账款"});
     GetAssetCompositionText(text);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);

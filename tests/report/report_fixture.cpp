@@ -38,13 +38,9 @@ QStringList ReportPageTexts()
     return out;
 }
 
-QString ReconciliationNeverFiledLine(const QString &Period)
+QString ReconciliationNeverFiledLine(const QString &Periods)
 {
-    return Period
-           + QStringLiteral("现金流量表的少数股东损益、计提的资产减值准备、固定资产折旧、无形资产摊销、长期待摊费用摊销、"
-                            "待摊费用的减少（减：增加）、预提费用的增加（减：减少）、处置固定资产、无形资产和其他长期资产的损失（减：收益）、"
-                            "固定资产报废损失、财务费用、投资损失（减：收益）、递延税款贷项（减：借项）、存货的减少（减：增加）、"
-                            "经营性应收项目的减少（减：增加）、经营性应付项目的增加（减：减少）、其他没有数据。");
+    return Periods + QStringLiteral("现金流量表的少数股东损益、计提的资产减值准备、固定资产折旧等没有数据。");
 }
 
 QStringList Between(const QStringList &Lines, const QString &From, const QString &Until)

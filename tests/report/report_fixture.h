@@ -20,9 +20,10 @@
 // The texts of the run's page body rows, tags and the "(返回)" links removed; empty without a page.
 QStringList ReportPageTexts();
 
-// The line of a period (its entry: "2012年") whose cash-flow reconciliation was never filed, in the
-// old format of the fixture company: it names every line of it.
-QString ReconciliationNeverFiledLine(const QString &Period);
+// The line of the periods of a report (their entries: "2012年、2011年") whose cash-flow
+// reconciliation was never filed, in the old format of the fixture company: it names three lines of
+// it, and the page says it once for all those periods.
+QString ReconciliationNeverFiledLine(const QString &Periods);
 
 // The lines from the first that starts with From, up to (not including) the first after it that
 // starts with Until (to the end when empty).

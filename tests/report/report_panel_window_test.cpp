@@ -114,9 +114,10 @@ TEST_P(ReportPanelWindowTest, PeriodListsSurviveEveryOutput)
     }
 }
 
-// A report-kind button takes the periods the panel shows: in 月份, after 问题诊断, 现金流量 and
-// 结论报告 each write their report of the analysis and comparison periods chosen before.
-TEST_P(ReportPanelWindowTest, AReportKindKeepsThePeriodsThePanelShows)
+// A report-kind button starts from its periods anew: in 月份, after 问题诊断, 现金流量 empties both
+// lists, so that 分析预览 asks for the periods ("请选择比较时间！") until they are chosen again; in 年终
+// the lists are filled again at once and 结论报告 writes the year.
+TEST_P(ReportPanelWindowTest, AReportKindStartsFromItsPeriodsAnew)
 {
     platform::MessageRecorder messages;
     MainWindow w;
@@ -128,26 +129,41 @@ TEST_P(ReportPanelWindowTest, AReportKindKeepsThePeriodsThePanelShows)
     auto *analysis = control<QListWidget>(w, "LsBox1");
     auto *comparison = control<QListWidget>(w, "lsbox");
     auto *browser = control<QTextBrowser>(w, "mainBrower");
+    const auto chooseMonths = [&] {
+        Tick(years, "2012年");
+        Tick(subPeriods, "05月");
+        control<QPushButton>(w, "bitbtn3")->click();
+        Tick(subPeriods, "04月");
+        control<QPushButton>(w, "ck_button")->click();
+    };
     control<QToolButton>(w, "btnWenTiZhenDuan")->click();
     control<QRadioButton>(w, "RadioGroup1_3")->click(); // 月份
-    Tick(years, "2012年");
-    Tick(subPeriods, "05月");
-    control<QPushButton>(w, "bitbtn3")->click();
-    Tick(subPeriods, "04月");
-    control<QPushButton>(w, "ck_button")->click();
+    chooseMonths();
     ASSERT_EQ(ListTexts(analysis), QStringList{"2012年05月"});
     ASSERT_EQ(ListTexts(comparison), QStringList{"2012年04月"});
-    for (const char *kind : {"btnXianJinLL", "SpeedButton1"}) { // 现金流量, 结论报告
-        SCOPED_TRACE(kind);
-        control<QToolButton>(w, kind)->click();
-        EXPECT_TRUE(control<QToolButton>(w, kind)->isChecked());
-        EXPECT_EQ(ListTexts(analysis), QStringList{"2012年05月"});
-        EXPECT_EQ(ListTexts(comparison), QStringList{"2012年04月"});
-        messages.clear();
-        control<QPushButton>(w, "BitBtn8")->click(); // 分析预览
-        EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
-        EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("2012年05月"))) << browser->toPlainText().toStdString();
-    }
+
+    control<QToolButton>(w, "btnXianJinLL")->click(); // 现金流量
+    EXPECT_TRUE(control<QToolButton>(w, "btnXianJinLL")->isChecked());
+    EXPECT_TRUE(ListTexts(analysis).isEmpty());
+    EXPECT_TRUE(ListTexts(comparison).isEmpty());
+    messages.clear();
+    control<QPushButton>(w, "BitBtn8")->click(); // 分析预览
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, QStringLiteral("请选择比较时间！"));
+
+    chooseMonths();
+    messages.clear();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("2012年05月"))) << browser->toPlainText().toStdString();
+
+    control<QRadioButton>(w, "RadioGroup1_0")->click(); // 年终
+    control<QToolButton>(w, "SpeedButton1")->click();    // 结论报告
+    EXPECT_EQ(ListTexts(analysis), QStringList{"2012年"});
+    EXPECT_FALSE(ListTexts(comparison).isEmpty());
+    messages.clear();
+    control<QPushButton>(w, "BitBtn8")->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.last().text.toStdString();
 }
 
 // A module stays chosen after its preview: 导出Word then writes that module's report. The pressed

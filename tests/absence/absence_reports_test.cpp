@@ -213,7 +213,7 @@ const QList<TReportRow> &ReportTable()
         {"2011年营业利润没有数值", "2011年利润表的营业利润没有数(值|据)|上年同期没有数据", CASH_VS_PROFIT},
         // The net line's member 存货跌价准备 has no figure either: the new funds of 自我发展能力 are made of
         // the allowances' rise, and the verdict over the working capital's turnover.
-        {"2011年存货净额没有数据", "2011年资产负债表的(减：存货跌价准备|存货净额)没有数据",
+        {"2011年存货净额没有数据", "2011年资产负债表的(减：存货跌价准备|存货净额)没有数据|年初没有数据",
          "营运能力变化不明显|^说明在没有外部资金来源的情况下"},
         // The rankings of the current assets name 存货净额 with N/A; the explanation of the funds for
         // investment goes with the figure before it, which the working capital over 存货 makes.

@@ -665,7 +665,7 @@ TEST_P(AbsentFiguresTest, AnAssetWithoutAFigureTakesNoLiabilityOrEquityReasonWit
 }
 
 // A company that files no reconciliation at all, not even its 净利润: 现金管理效率指标 keeps its rows,
-// 销售收现率 stated in every year, the indexes over the reconciliation N/A beside the line of each year.
+// 销售收现率 stated in every year, the indexes over the reconciliation N/A beside the line of the years.
 TEST_P(AbsentFiguresTest, AReconciliationNeverFiledLeavesTheCashCollectionRate)
 {
     for (const char *table : {"db_xianj", "db_xianjc"})
@@ -674,8 +674,8 @@ TEST_P(AbsentFiguresTest, AReconciliationNeverFiledLeavesTheCashCollectionRate)
     EXPECT_TRUE(page.contains(QStringLiteral("|现金管理效率指标|项目名称2012年2011年2010年销售收现率108.70%105.00%105.56%"
                                              "净收益营运指数N/AN/AN/A现金营运指数1.111.14N/A|")))
         << page.toStdString();
-    for (const char *year : {"2012年", "2011年", "2010年"})
-        EXPECT_EQ(page.count(ReconciliationNeverFiledLine(QString::fromUtf8(year))), 1) << year << '\n' << page.toStdString();
+    // The line is said once, naming every year that never filed one.
+    EXPECT_EQ(page.count(ReconciliationNeverFiledLine(QStringLiteral("2012年、2011年、2010年"))), 1) << page.toStdString();
 }
 
 // A company of the old format that gives 固定资产净值 without its 原价: 自我发展能力, whose funds are

@@ -41,9 +41,11 @@ TEST_P(AssetItemsTest, CompositionLeavesMissingItemsEmpty)
     UseCompany();
     QString expected, text;
     // One current-asset item: two empty slots, not repeats of it. 其他应收款 and 预付账款, which 2011
-    // reports, are missing under 2012's 流动资产合计: named with N/A, not ranked out in silence.
+    // reports, are missing under 2012's 流动资产合计, and so are the net lines over 应收账款 and 存货: named
+    // with N/A, not ranked out in silence.
     WriteAssetSummary(Settings(), Subjects(), Labels(), 1600, 800, 800, 500, {300, 0, 0}, {500, 200, 0},
-                      {"货币资金", "", ""}, {"固定资产净值", "长期股权投资", ""}, expected, {"其他应收款", "预付账款"});
+                      {"货币资金", "", ""}, {"固定资产净值", "长期股权投资", ""}, expected,
+                      {"应收账款净额", "其他应收款", "预付账款", "存货净额"});
     GetAssetCompositionText(text);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);

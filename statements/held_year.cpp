@@ -8,12 +8,16 @@
 
 #include "appserver/database.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace statements {
 
@@ -177,17 +181,44 @@ QList<UncodedRows> linesNoItemTakes(appserver::Database &db, StatementKind kind,
     names.reserve(items.rowCount());
     for (int r = 0; r < items.rowCount(); ++r)
         names << LineItemNames{items.asString(r, 0).trimmed(), items.asString(r, 2).trimmed(), items.asString(r, 1).trimmed()};
-    const LineItemRule rule(names);
-    // A repeat holds the same lines before and after: each name is judged once.
-    QHash<QString, bool> noItem;
-    for (qsizetype l = 0; l < lists.size(); ++l)
-        for (const UncodedRow &row : *lists[l]) {
-            auto verdict = noItem.constFind(row.name);
-            if (verdict == noItem.cend())
-                verdict = noItem.insert(row.name, holdsAnAmount(row) && rule.itemOf(row.name) < 0);
-            if (*verdict)
-                out[l] << row;
-        }
+    // A name is judged once for the template's items as they are: a repeat holds the same lines before
+    // and after, and its question judges the lines its write judges again.
+    QByteArray template_;
+    for (const LineItemNames &item : std::as_const(names))
+        template_ += (item.code + u'\x1f' + item.name + u'\x1f' + item.caption + u'\x1e').toUtf8();
+    const QByteArray key = QByteArray::number(int(kind)) + (format == StatementFormat::New ? "N" : "O")
+                           + QCryptographicHash::hash(template_, QCryptographicHash::Sha1);
+    static QMutex guard;
+    static QHash<QByteArray, std::shared_ptr<QHash<QString, bool>>> judged;
+    std::shared_ptr<QHash<QString, bool>> known;
+    {
+        const QMutexLocker lock(&guard);
+        std::shared_ptr<QHash<QString, bool>> &slot = judged[key];
+        // Kept for the names of a few sheets at most.
+        if (!slot || slot->size() > 200000)
+            slot = std::make_shared<QHash<QString, bool>>();
+        known = slot;
+    }
+    std::optional<LineItemRule> rule;
+    QHash<QString, bool> fresh;
+    const auto verdictOf = [&](const UncodedRow &row) {
+        if (const auto it = known->constFind(row.name); it != known->cend())
+            return *it;
+        if (const auto it = fresh.constFind(row.name); it != fresh.cend())
+            return *it;
+        if (!rule)
+            rule.emplace(names);
+        return *fresh.insert(row.name, holdsAnAmount(row) && rule->itemOf(row.name) < 0);
+    };
+    {
+        // Read under the lock: another thread may add names meanwhile.
+        const QMutexLocker lock(&guard);
+        for (qsizetype l = 0; l < lists.size(); ++l)
+            for (const UncodedRow &row : *lists[l])
+                if (verdictOf(row))
+                    out[l] << row;
+        known->insert(fresh);
+    }
     return out;
 }
 

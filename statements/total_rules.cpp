@@ -800,7 +800,8 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
         } else if (held && fresh && agrees(*fresh, *held)) {
             continue; // its members and lines still make up what it holds
         } else {
-            leftWithout(code, change.why.isEmpty() ? LinesNoItemTakesReason(column.lines) : UnknownText(change.why));
+            leftWithout(code, change.why.isEmpty() ? LinesNoItemTakesReason(column.lineNames ? column.lineNames() : column.lines)
+                                                   : UnknownText(change.why));
         }
     }
     return out;
@@ -808,7 +809,7 @@ QList<CarriedTotal> CarryTotals(const TotalRuleSet &rules, const CarriedColumn &
 
 void SetLinesBeside(CarriedColumn &Column, const LinesBeside &Lines, int At)
 {
-    Column.lines = Lines.namesIn(At);
+    Column.lineNames = [&Lines, At] { return Lines.namesIn(At); };
     Column.linesChanged = Lines.changedIn(At);
     Column.linesBefore = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.before, At); };
     Column.linesAfter = [&Lines, At] { return LinesBeside::ownLinesIn(Lines.after, At); };

@@ -187,6 +187,8 @@ struct CarriedColumn {
     std::function<QString(const QString &code)> refused;
     std::function<QString(const QString &code)> name;
     QStringList lines;         // the names of the lines no item takes
+    // The same, worked out only where a reason names them (a sheet may hold thousands); lines where none.
+    std::function<QStringList()> lineNames;
     bool linesChanged = false; // they hold other figures than before
     bool budget = false;       // an item without a row has no budget
     // Those lines with a figure in the column before the change and after it, in order: where they

@@ -160,7 +160,9 @@ StatementTotals statementTotalsOf(const QString &table, const ModificationKey &k
         return out;
     out.kind = statement->kind;
     // The format the year records, as every reader and 写数据 take it.
-    out.format = YearStatementFormatOf(table, key.companyCode, key.year);
+    out.format = key.companyId.isEmpty()
+                     ? YearStatementFormatOf(table, key.companyCode, key.year)
+                     : companyStatementFormat(key.companyId, key.companyCode, table, statement->kind, key.year);
     out.rules = entryTotalRuleSet(statement->caption, out.format);
     out.items = LoadItemTemplate(templateTableName(statement->kind, out.format));
     return out;
@@ -469,7 +471,8 @@ ModificationPreview PreviewModification(const ModificationKey &key, const QStrin
     // The save leaves the lines no item takes as they are, save the row typed into when it is one.
     LinesBeside lines{linesOf(totals, table, key), {}};
     lines.after = lines.before;
-    lines.printedBefore = ReadPrintedCodes(appserver::AppServer::database(), table, key.companyCode, key.year);
+    if (!lines.before.isEmpty())
+        lines.printedBefore = ReadPrintedCodes(appserver::AppServer::database(), table, key.companyCode, key.year);
     if (key.itemCode.isEmpty())
         for (UncodedRow &line : lines.after)
             if (line.name == ReadLineName(key.name))
@@ -567,7 +570,9 @@ ModificationResult SaveModification(const ModificationKey &key, const QString &c
     // The totals read the item's new row, inside the transaction.
     const StatementRows rows = StatementRows::read(table, key.companyCode, key.year);
     LinesBeside lines = LinesNoItemTakesBeside(db, totals.kind, totals.format, uncodedBefore, uncodedOf(totals, table, key));
-    lines.printedBefore = ReadPrintedCodes(db, table, key.companyCode, key.year);
+    // Where the lines stand, read only for a year that holds some.
+    if (!lines.before.isEmpty() || !lines.after.isEmpty())
+        lines.printedBefore = ReadPrintedCodes(db, table, key.companyCode, key.year);
     const FollowingTotals following = followingTotals(totals, key, table, rows, typed, stored, found, lines);
     for (const auto &[column, values] : following.columns) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {

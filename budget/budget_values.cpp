@@ -594,21 +594,11 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
             j.Values[size_t(p)] = r.Value;
             j.Has[size_t(p)] = r.HasValue;
         }
-    const auto inGroup = [&Patterns](const QString &Code) {
-        return std::any_of(Patterns.cbegin(), Patterns.cend(), [&Code](const QString &Pattern) {
-            if (Pattern.size() != Code.size())
-                return false;
-            for (qsizetype i = 0; i < Code.size(); ++i)
-                if (Pattern[i] != u'_' && Pattern[i] != Code[i])
-                    return false;
-            return true;
-        });
-    };
     for (const std::optional<TStatementGap> &gap : lacks)
         if (gap)
             for (const auto &[codes, names] : {std::pair{&gap->TotalCodes, &gap->Totals}, std::pair{&gap->AbsentCodes, &gap->Absent}})
                 for (qsizetype i = 0; i < codes->size(); ++i)
-                    if (inGroup(codes->at(i)) && statements::ReportsItem(Table, Company, codes->at(i)))
+                    if (statements::CodeInFamily(codes->at(i), Patterns) && statements::ReportsItem(Table, Company, codes->at(i)))
                         if (Joined &j = at(codes->at(i)); j.Name.isEmpty())
                             j.Name = names->value(i);
     // A figure of a main statement not stored is 0 where the one reading says so, and none where it

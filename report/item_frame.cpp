@@ -223,18 +223,6 @@ QString JoinItemTexts(const QList<TItemText> &Items, TAnalysisContext &Context, 
 
 namespace {
 
-// Whether Code is one of a family's, its patterns holding "_" for any one digit.
-bool inFamily(QStringView Code, const QStringList &Patterns)
-{
-    return std::any_of(Patterns.cbegin(), Patterns.cend(), [Code](const QString &Pattern) {
-        if (Pattern.size() != Code.size())
-            return false;
-        for (qsizetype i = 0; i < Code.size(); ++i)
-            if (Pattern[i] != u'_' && Pattern[i] != Code[i])
-                return false;
-        return true;
-    });
-}
 
 } // namespace
 
@@ -280,7 +268,7 @@ QList<std::pair<QString, QString>> FamilyItemsLacking(const QString &Table, cons
         for (qsizetype i = 0; i < Codes.size(); ++i) {
             const QString &code = Codes[i];
             // An item without a row the company reports in no year is none of its items to rank.
-            if (!inFamily(code, Patterns) || (!rowNames.contains(code) && !statements::ReportsItem(table, Company, code))
+            if (!statements::CodeInFamily(code, Patterns) || (!rowNames.contains(code) && !statements::ReportsItem(table, Company, code))
                 || std::any_of(out.cbegin(), out.cend(), [&code](const auto &item) { return item.first == code; }))
                 continue;
             out << std::pair{code, CleanListItemName(rowNames.value(code, Names.value(i, code)))};

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "amount.h"
 
 #include "appserver/app_server.h"
@@ -205,6 +207,18 @@ QString NamedInQuestion(QStringList names)
 bool MayChangeCompanyData(int creatorId, const FuserInf &user)
 {
     return creatorId == user.Id || user.ManageStatus != 0;
+}
+
+bool CodeInFamily(QStringView Code, const QStringList &Patterns)
+{
+    return std::any_of(Patterns.cbegin(), Patterns.cend(), [Code](const QString &Pattern) {
+        if (Pattern.size() != Code.size())
+            return false;
+        for (qsizetype i = 0; i < Code.size(); ++i)
+            if (Pattern[i] != u'_' && Pattern[i] != Code[i])
+                return false;
+        return true;
+    });
 }
 
 } // namespace statements

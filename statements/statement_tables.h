@@ -129,4 +129,7 @@ QString NamedInQuestion(QStringList names);
 // A company's data may be changed or deleted by its creator or by any organisation manager.
 bool MayChangeCompanyData(int creatorId, const FuserInf &user = CurUser());
 
+// Whether Code is one of a family of item codes, its patterns holding "_" for any one digit.
+bool CodeInFamily(QStringView Code, const QStringList &Patterns);
+
 } // namespace statements

@@ -577,6 +577,22 @@ void tick(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
         Periods[b] = true;
 }
 
+// 写数据 of the company's 2012 income statement with 销售费用 typed alone.
+EntryRequest sellingExpenseEntry(const QString &companyId, const QString &company, const QString &figure)
+{
+    EntryRequest r;
+    r.companyId = companyId;
+    r.companyCode = company;
+    r.year = QStringLiteral("2012");
+    r.statementCaption = QStringLiteral("利润表");
+    r.format = companyStatementFormat(companyId, company, QStringLiteral("db_lir"), StatementKind::IncomeStatement, r.year);
+    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
+    r.unit = MoneyUnit::WanYuan;
+    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
+        r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {figure}, {true}} : EntryRow{i.code, i.name, {QString()}, {false}});
+    return r;
+}
+
 } // namespace every_writer
 
 using every_writer::ExpectSoundAfterTheForms;
@@ -838,17 +854,7 @@ TEST_P(EveryWriterTest, AnUncodedLineIsNoMemberOfAnyTotal)
     }
     {
         SCOPED_TRACE("写数据 570");
-        EntryRequest r;
-        r.companyId = companyId;
-        r.companyCode = company;
-        r.year = QStringLiteral("2012");
-        r.statementCaption = QStringLiteral("利润表");
-        r.format = companyStatementFormat(companyId, company, lir, StatementKind::IncomeStatement, r.year);
-        r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
-        r.unit = MoneyUnit::WanYuan;
-        for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
-            r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {QStringLiteral("570")}, {true}}
-                                           : EntryRow{i.code, i.name, {QString()}, {false}});
+        const EntryRequest r = every_writer::sellingExpenseEntry(companyId, company, QStringLiteral("570"));
         EXPECT_EQ(UncomputedTotalsNote(PlanStatementEntry(r).uncomputed), QString());
         EXPECT_EQ(UncomputedTotalsNote(WriteStatementEntry(r).uncomputed), QString());
         expectProfit(lir, "fd_year", 762);
@@ -1283,18 +1289,7 @@ TEST_P(EveryWriterTest, TheFormsKeepTheRowsOfAYearWhereTheyStand)
     const std::pair<const char *, std::function<void()>> steps[] = {
         {"写数据",
          [&] {
-             EntryRequest r;
-             r.companyId = companyId;
-             r.companyCode = company;
-             r.year = QStringLiteral("2012");
-             r.statementCaption = QStringLiteral("利润表");
-             r.format = companyStatementFormat(companyId, company, lir, StatementKind::IncomeStatement, r.year);
-             r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
-             r.unit = MoneyUnit::WanYuan;
-             for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
-                 r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {QStringLiteral("570")}, {true}}
-                                                : EntryRow{i.code, i.name, {QString()}, {false}});
-             WriteStatementEntry(r);
+             WriteStatementEntry(every_writer::sellingExpenseEntry(companyId, company, QStringLiteral("570")));
          }},
         {"数据修改", [&] { modifySelling(lir, 18, QStringLiteral("560")); }},
         {"数据修改 of the running statement, then 数据计算",

@@ -42,6 +42,15 @@ namespace statements {
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
 
+// A period of a main statement: its table (any case), year and period column.
+struct StatementPeriod {
+    QString Table, Year, Column;
+};
+// FindStatementGap of each of the company's (by code) Periods, in their order, the rows of all their
+// years read in one statement, their columns alone.
+QList<std::optional<TStatementGap>> FindStatementGaps(const QString &Company, const QList<StatementPeriod> &Periods,
+                                                      bool WithUnstored = false);
+
 // The format the company's (by code) year of Table is read in, as 写数据 takes it and as the gap of
 // its periods is found; a run reads the company's tags once.
 StatementFormat YearStatementFormatOf(const QString &Table, const QString &Company, const QString &Year);

@@ -1,5 +1,6 @@
 #include "analysis/delphi_format.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,26 +428,52 @@ long double GeneralFloatValue(double v)
     return v < 0 ? -value : value;
 }
 
+namespace {
+
+// A pattern's sections, each taken apart.
+struct ParsedPattern {
+    QStringList sections;
+    std::vector<Picture> pictures; // by section
+};
+
+// A pattern taken apart once: a table or a report formats many figures with the same few patterns.
+const ParsedPattern &parsedPattern(const QString &pattern)
+{
+    thread_local QHash<QString, std::shared_ptr<const ParsedPattern>> parsed;
+    if (const auto known = parsed.constFind(pattern); known != parsed.cend())
+        return **known;
+    if (parsed.size() >= 64) // patterns made up on the way (a number of decimals chosen) stay few
+        parsed.clear();
+    auto made = std::make_shared<ParsedPattern>();
+    made->sections = splitSections(pattern);
+    for (const QString &section : std::as_const(made->sections))
+        made->pictures.push_back(parsePicture(section));
+    return **parsed.insert(pattern, std::move(made));
+}
+
+} // namespace
+
 QString FormatFloat(const QString &pattern, long double v)
 {
     if (pattern.isEmpty() || !std::isfinite(v))
         return generalText(v, GeneralPrecision);
 
-    const QStringList sections = splitSections(pattern);
+    const ParsedPattern &parsed = parsedPattern(pattern);
+    const QStringList &sections = parsed.sections;
     int index = 0;
     if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
         index = 1;
-    Picture picture = parsePicture(sections.at(index));
-    DecimalForm d = roundFor(picture, v);
+    const Picture *picture = &parsed.pictures[size_t(index)];
+    DecimalForm d = roundFor(*picture, v);
     if (d.digits.empty() && sections.size() > 2 && !sections.at(2).isEmpty()) {
         index = 2;
-        picture = parsePicture(sections.at(2));
+        picture = &parsed.pictures[2];
         d = DecimalForm();
     }
-    if (!picture.scientific && d.exponent > ExtendedDigits)
+    if (!picture->scientific && d.exponent > ExtendedDigits)
         return generalText(v, GeneralPrecision);
     // Only the first section gets an automatic sign; a negative section writes its own.
-    return renderPicture(picture, d, index == 0);
+    return renderPicture(*picture, d, index == 0);
 }
 
 QString FormatDelphi(const QString &fmt, long double v)

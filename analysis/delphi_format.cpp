@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -50,10 +51,19 @@ DecimalForm toDecimal(long double v, int precision, int decimals)
                                           ExtendedDigits - 1)
                           : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
                                           ExtendedDigits - 1);
-    const std::string text(buf, conv.ptr); // d.ddddddddddddddddde[+-]x
-    const auto ePos = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
-    int exponent = std::stoi(text.substr(ePos + 1)) + 1;
+    // d.ddddddddddddddddde[+-]x, read in place
+    const char *const e = std::find(buf, conv.ptr, 'e');
+    std::string digits;
+    digits.reserve(size_t(ExtendedDigits) + 1);
+    digits.push_back(buf[0]);
+    if (e - buf > 2)
+        digits.append(buf + 2, size_t(e - (buf + 2)));
+    const char *x = e + 1;
+    if (x < conv.ptr && *x == '+')
+        ++x;
+    int exponent = 0;
+    std::from_chars(x, conv.ptr, exponent);
+    ++exponent;
 
     // Keeps the first `keep` digits, half away from zero.
     const auto roundTo = [&](long keep) {
@@ -223,6 +233,23 @@ DecimalForm roundFor(const Picture &p, long double v)
     return toDecimal(v, ExtendedDigits, p.digitCount - p.decimalIndex);
 }
 
+// A figure's text put together on the stack, made a string once.
+struct TextBuffer {
+    QVarLengthArray<QChar, 64> chars;
+    TextBuffer &operator+=(QChar c)
+    {
+        chars.append(c);
+        return *this;
+    }
+    TextBuffer &operator+=(QLatin1Char c) { return *this += QChar(c); }
+    TextBuffer &operator+=(const QString &s)
+    {
+        chars.append(s.constData(), s.size());
+        return *this;
+    }
+    QString text() const { return QString(chars.constData(), chars.size()); }
+};
+
 QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
 {
     const bool zero = d.digits.empty();
@@ -232,7 +259,7 @@ QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
     const int intShown = std::max(std::max(e, 0), p.forcedInt);
     const int fracShown = std::max(p.forcedFrac, std::max(0, int(d.digits.size()) - e));
 
-    QString out;
+    TextBuffer out;
     if (withMinus && d.negative)
         out += QLatin1Char('-');
     auto putInt = [&](int place) {
@@ -284,7 +311,7 @@ QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
         }
         }
     }
-    return out;
+    return out.text();
 }
 
 QStringList splitSections(const QString &pattern)

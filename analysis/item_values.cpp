@@ -184,6 +184,7 @@ TStatementGapGuard::TStatementGapGuard(Finder Find, Mode How, QList<Period> Peri
 
 TStatementGapGuard::TStatementGapGuard(TStatementGapGuard &Like, Mode How)
     : m_find(Like.m_find), m_mode(How), m_periods(Like.m_periods), m_tables(Like.m_tables), m_known(Like.m_known),
+      m_knownCodes(Like.m_knownCodes),
       m_outer(t_guard), m_like(&Like)
 {
     t_guard = this;
@@ -192,8 +193,10 @@ TStatementGapGuard::TStatementGapGuard(TStatementGapGuard &Like, Mode How)
 TStatementGapGuard::~TStatementGapGuard()
 {
     t_guard = m_outer;
-    if (m_like)
+    if (m_like) {
         m_like->m_known.insert(m_known);
+        m_like->m_knownCodes.insert(m_knownCodes);
+    }
 }
 
 TStatementGapGuard *TStatementGapGuard::Active()
@@ -274,24 +277,49 @@ void TStatementGapGuard::Reading(const QString &Table, const QString &Company, c
     const QString column = lowered(Column);
     if (!m_periods.isEmpty() && !m_periods.contains(Period{Company, Year, column}))
         return;
-    const QString key = loweredGapKey(table, Company, Year, column);
-    auto known = m_known.constFind(key);
+    // The period's key, put together in a buffer kept for the next read; copied where a finder is
+    // asked, which may read again.
+    m_keyScratch.resize(0);
+    m_keyScratch.append(table).append(u'\x1f').append(Company).append(u'\x1f').append(Year).append(u'\x1f').append(column);
+    QString copied;
+    const QString *key = &m_keyScratch;
+    const auto keep = [&] {
+        if (key != &copied) {
+            copied = *key;
+            key = &copied;
+        }
+        return *key;
+    };
+    auto known = m_known.constFind(*key);
     if (known == m_known.cend()) {
         // An item holding a figure where no row lacks one meets no gap: the period's is not needed. What
         // tells so is asked once for the period, not again at every read.
         if (const TQuickGapFinder *quick = m_find.target<TQuickGapFinder>(); quick && quick->PeriodReads && !Code.isEmpty()) {
-            auto reads = m_quick.constFind(key);
-            if (reads == m_quick.cend())
-                reads = m_quick.insert(key, quick->PeriodReads(table, Company, Year, column));
+            auto reads = m_quick.constFind(*key);
+            if (reads == m_quick.cend()) {
+                const QString period = keep();
+                reads = m_quick.insert(period, quick->PeriodReads(table, Company, Year, column));
+            }
             if (*reads && (*reads)(Code))
                 return;
         }
-        known = m_known.insert(key, m_find(table, Company, Year, column));
+        const QString period = keep();
+        known = m_known.insert(period, m_find(table, Company, Year, column));
     }
     const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
-    if (!*known
-        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)
-            && !(*known)->AbsentCodes.contains(Code) && !(*known)->BlankCodes.contains(Code) && !sentenceBlank))
+    // The codes the gap names, as one set made once for the period.
+    const auto named = [&] {
+        auto codes = m_knownCodes.constFind(*key);
+        if (codes == m_knownCodes.cend()) {
+            QSet<QString> all;
+            for (const QStringList *list : {&(*known)->TotalCodes, &(*known)->UnstoredCodes, &(*known)->AbsentCodes,
+                                            &(*known)->BlankCodes})
+                all.unite(QSet<QString>(list->cbegin(), list->cend()));
+            codes = m_knownCodes.insert(keep(), all);
+        }
+        return codes->contains(Code);
+    };
+    if (!*known || (!(*known)->Empty() && !named() && !sentenceBlank))
         return;
     TStatementGap met = **known;
     if (sentenceBlank && !met.TotalCodes.contains(Code) && !met.BlankCodes.contains(Code)) {

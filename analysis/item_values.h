@@ -167,6 +167,8 @@ private:
     QStringList m_tables;
     QHash<QString, std::optional<TStatementGap>> m_known; // by table, company, year and column
     QHash<QString, std::function<bool(const QString &)>> m_quick; // the same: TQuickGapFinder::PeriodReads
+    QHash<QString, QSet<QString>> m_knownCodes; // the same: the codes a gap known names, asked at every read
+    QString m_keyScratch; // a read's period key, put together in place
     std::optional<TStatementGap> m_first, m_last;
     int m_met = 0;
     TStatementGapGuard *m_outer;

@@ -815,8 +815,10 @@ QList<TOwnLine> TPeriodGaps::ownLines(const QString &Table, StatementKind Kind, 
             noItem.insert(row.name, false);
             unjudged << UncodedRow{row.name, {}};
         }
+    // The template as the finder read it for the formats.
     if (!unjudged.isEmpty())
-        for (const UncodedRow &line : LinesNoItemTakes(appserver::AppServer::database(), Kind, Format, unjudged))
+        for (const UncodedRow &line :
+             LinesNoItemTakes(FormatLineItems(Table).value(Format == StatementFormat::New ? 0 : 1), unjudged))
             noItem.insert(line.name, true);
     UncodedRows lines;
     for (const UncodedRow &row : *rows)
@@ -861,9 +863,21 @@ PrintedCodes TPeriodGaps::printed(const QString &Table, const QString &Company, 
                            "and fd_code>'' and coalesce(fd_flag,'')<>'A'")
                 .arg(Table, placeholders(some.size()), placeholders(yearList.size())),
             params);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (const QString code = rows.asString(r, 3).trimmed(); !code.isEmpty())
-                read[yearKey(Table, rows.asString(r, 0), rows.asString(r, 1))].append({rows.asInteger(r, 2), code});
+        // A year's rows mostly come together: its list is found again only when it changes.
+        QString lastCompany, lastYear;
+        PrintedCodes *codes = nullptr;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = rows.asString(r, 3).trimmed();
+            if (code.isEmpty())
+                continue;
+            const QString company = rows.asString(r, 0), year = rows.asString(r, 1);
+            if (!codes || company != lastCompany || year != lastYear) {
+                lastCompany = company;
+                lastYear = year;
+                codes = &read[yearKey(Table, company, year)];
+            }
+            codes->append({rows.asInteger(r, 2), code});
+        }
     }
     for (PrintedCodes &codes : read)
         std::sort(codes.begin(), codes.end(), [](const auto &A, const auto &B) { return A.first < B.first; });

@@ -623,12 +623,20 @@ QList<QStringList> FormatTotalCodes(const QString &Table)
     return out;
 }
 
-QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
+namespace {
+
+// The items of both templates of a statement, as FormatTemplates and FormatLineItems give them.
+struct FormatItems {
+    QList<QList<TemplateItem>> Templates;
+    QList<QList<LineItemNames>> Lines;
+};
+
+FormatItems formatItems(const QString &Table)
 {
     const StatementKind kind = kindOfTable(Table);
     // The templates are the system's own, which nothing writes while it runs: read once a database.
     static QMutex guard;
-    static QHash<QString, QList<QList<TemplateItem>>> read; // by connection and statement
+    static QHash<QString, FormatItems> read; // by connection and statement
     const QString key = appserver::AppServer::connectionString() + u'\x1f' + QString::number(int(kind));
     {
         const QMutexLocker lock(&guard);
@@ -636,17 +644,39 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
             return *known;
     }
     appserver::Database &db = appserver::AppServer::database();
-    // Both templates in one statement, each in its line order.
+    // Both templates in one statement, each put in its line order here.
     const dataset::DataSet rows = db.query(
-        QStringLiteral("select 0 as f, itemid, itemname, id from %1 union all select 1, itemid, itemname, id from %2 "
-                       "order by 1, 4")
+        QStringLiteral("select 0 as f, itemid, itemname, id, yitem from %1 union all select 1, itemid, itemname, id, yitem "
+                       "from %2")
             .arg(templateTableName(kind, StatementFormat::New), templateTableName(kind, StatementFormat::Old)));
-    QList<QList<TemplateItem>> out(2);
+    std::vector<int> order(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
-        out[rows.asInteger(r, 0) == 0 ? 0 : 1] << TemplateItem{rows.asString(r, 1).trimmed(), rows.asString(r, 2).trimmed()};
+        order[size_t(r)] = r;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::pair{rows.asInteger(a, 0), rows.asInteger(a, 3)} < std::pair{rows.asInteger(b, 0), rows.asInteger(b, 3)};
+    });
+    FormatItems out{QList<QList<TemplateItem>>(2), QList<QList<LineItemNames>>(2)};
+    for (const int r : order) {
+        const int format = rows.asInteger(r, 0) == 0 ? 0 : 1;
+        const QString code = rows.asString(r, 1).trimmed(), name = rows.asString(r, 2).trimmed();
+        out.Templates[format] << TemplateItem{code, name};
+        out.Lines[format] << LineItemNames{code, name, rows.asString(r, 4).trimmed()};
+    }
     const QMutexLocker lock(&guard);
     read.insert(key, out);
     return out;
+}
+
+} // namespace
+
+QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
+{
+    return formatItems(Table).Templates;
+}
+
+QList<QList<LineItemNames>> FormatLineItems(const QString &Table)
+{
+    return formatItems(Table).Lines;
 }
 
 QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies)

@@ -9,6 +9,7 @@
 #include "analysis/item_values.h"
 #include "statements/amount.h"
 #include "statements/held_year.h"
+#include "statements/line_items.h"
 #include "statements/statement_tables.h"
 #include "statements/total_holdings.h"
 
@@ -92,6 +93,8 @@ QList<QStringList> FormatTotalCodes(const QString &Table);
 // The items of the templates of Table's statement, new format first, as the database holds them (read
 // once a database: nothing writes them while the system runs).
 QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
+// The same items as the rule of a line's item reads them (LineItemNames: with their captions).
+QList<QList<LineItemNames>> FormatLineItems(const QString &Table);
 
 // The formats the companies' years are tagged with (CorpTable), by company and year; one statement,
 // which reads every company's tags where more than 200 are asked for.

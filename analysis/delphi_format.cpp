@@ -1,6 +1,8 @@
 #include "analysis/delphi_format.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,10 +51,19 @@ DecimalForm toDecimal(long double v, int precision, int decimals)
                                           ExtendedDigits - 1)
                           : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
                                           ExtendedDigits - 1);
-    const std::string text(buf, conv.ptr); // d.ddddddddddddddddde[+-]x
-    const auto ePos = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
-    int exponent = std::stoi(text.substr(ePos + 1)) + 1;
+    // d.ddddddddddddddddde[+-]x, read in place
+    const char *const e = std::find(buf, conv.ptr, 'e');
+    std::string digits;
+    digits.reserve(size_t(ExtendedDigits) + 1);
+    digits.push_back(buf[0]);
+    if (e - buf > 2)
+        digits.append(buf + 2, size_t(e - (buf + 2)));
+    const char *x = e + 1;
+    if (x < conv.ptr && *x == '+')
+        ++x;
+    int exponent = 0;
+    std::from_chars(x, conv.ptr, exponent);
+    ++exponent;
 
     // Keeps the first `keep` digits, half away from zero.
     const auto roundTo = [&](long keep) {
@@ -221,6 +233,23 @@ DecimalForm roundFor(const Picture &p, long double v)
     return toDecimal(v, ExtendedDigits, p.digitCount - p.decimalIndex);
 }
 
+// A figure's text put together on the stack, made a string once.
+struct TextBuffer {
+    QVarLengthArray<QChar, 64> chars;
+    TextBuffer &operator+=(QChar c)
+    {
+        chars.append(c);
+        return *this;
+    }
+    TextBuffer &operator+=(QLatin1Char c) { return *this += QChar(c); }
+    TextBuffer &operator+=(const QString &s)
+    {
+        chars.append(s.constData(), s.size());
+        return *this;
+    }
+    QString text() const { return QString(chars.constData(), chars.size()); }
+};
+
 QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
 {
     const bool zero = d.digits.empty();
@@ -230,7 +259,7 @@ QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
     const int intShown = std::max(std::max(e, 0), p.forcedInt);
     const int fracShown = std::max(p.forcedFrac, std::max(0, int(d.digits.size()) - e));
 
-    QString out;
+    TextBuffer out;
     if (withMinus && d.negative)
         out += QLatin1Char('-');
     auto putInt = [&](int place) {
@@ -282,7 +311,7 @@ QString renderPicture(const Picture &p, const DecimalForm &d, bool withMinus)
         }
         }
     }
-    return out;
+    return out.text();
 }
 
 QStringList splitSections(const QString &pattern)
@@ -426,26 +455,52 @@ long double GeneralFloatValue(double v)
     return v < 0 ? -value : value;
 }
 
+namespace {
+
+// A pattern's sections, each taken apart.
+struct ParsedPattern {
+    QStringList sections;
+    std::vector<Picture> pictures; // by section
+};
+
+// A pattern taken apart once: a table or a report formats many figures with the same few patterns.
+const ParsedPattern &parsedPattern(const QString &pattern)
+{
+    thread_local QHash<QString, std::shared_ptr<const ParsedPattern>> parsed;
+    if (const auto known = parsed.constFind(pattern); known != parsed.cend())
+        return **known;
+    if (parsed.size() >= 64) // patterns made up on the way (a number of decimals chosen) stay few
+        parsed.clear();
+    auto made = std::make_shared<ParsedPattern>();
+    made->sections = splitSections(pattern);
+    for (const QString &section : std::as_const(made->sections))
+        made->pictures.push_back(parsePicture(section));
+    return **parsed.insert(pattern, std::move(made));
+}
+
+} // namespace
+
 QString FormatFloat(const QString &pattern, long double v)
 {
     if (pattern.isEmpty() || !std::isfinite(v))
         return generalText(v, GeneralPrecision);
 
-    const QStringList sections = splitSections(pattern);
+    const ParsedPattern &parsed = parsedPattern(pattern);
+    const QStringList &sections = parsed.sections;
     int index = 0;
     if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
         index = 1;
-    Picture picture = parsePicture(sections.at(index));
-    DecimalForm d = roundFor(picture, v);
+    const Picture *picture = &parsed.pictures[size_t(index)];
+    DecimalForm d = roundFor(*picture, v);
     if (d.digits.empty() && sections.size() > 2 && !sections.at(2).isEmpty()) {
         index = 2;
-        picture = parsePicture(sections.at(2));
+        picture = &parsed.pictures[2];
         d = DecimalForm();
     }
-    if (!picture.scientific && d.exponent > ExtendedDigits)
+    if (!picture->scientific && d.exponent > ExtendedDigits)
         return generalText(v, GeneralPrecision);
     // Only the first section gets an automatic sign; a negative section writes its own.
-    return renderPicture(picture, d, index == 0);
+    return renderPicture(*picture, d, index == 0);
 }
 
 QString FormatDelphi(const QString &fmt, long double v)

@@ -103,11 +103,38 @@ thread_local TGapsMet *t_gapsMet = nullptr;
 thread_local int t_unguarded = 0;
 thread_local int t_sentences = 0;
 
+// Text.toLower(), without a pass over Unicode's tables for the table and column names every read
+// gives, which are lower-case ASCII already.
+QString lowered(const QString &Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return Text.toLower();
+    return Text;
+}
+
 const QStringList &mainStatementTables()
 {
     static const QStringList tables{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
                                     QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
     return tables;
+}
+
+// The main statement table (as mainStatementTables names it) a table name names in any case, null for
+// another table: asked at every read.
+const QString *mainStatementTable(const QString &Table)
+{
+    for (const QString &t : mainStatementTables()) {
+        if (t.size() != Table.size())
+            continue;
+        qsizetype i = 0;
+        while (i < t.size() && (Table[i] == t[i] || (Table[i].unicode() < 0x80 && QChar(Table[i].unicode() | 0x20) == t[i]
+                                                     && t[i].unicode() >= u'a' && t[i].unicode() <= u'z')))
+            ++i;
+        if (i == t.size())
+            return &t;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -157,6 +184,7 @@ TStatementGapGuard::TStatementGapGuard(Finder Find, Mode How, QList<Period> Peri
 
 TStatementGapGuard::TStatementGapGuard(TStatementGapGuard &Like, Mode How)
     : m_find(Like.m_find), m_mode(How), m_periods(Like.m_periods), m_tables(Like.m_tables), m_known(Like.m_known),
+      m_knownCodes(Like.m_knownCodes),
       m_outer(t_guard), m_like(&Like)
 {
     t_guard = this;
@@ -165,8 +193,10 @@ TStatementGapGuard::TStatementGapGuard(TStatementGapGuard &Like, Mode How)
 TStatementGapGuard::~TStatementGapGuard()
 {
     t_guard = m_outer;
-    if (m_like)
+    if (m_like) {
         m_like->m_known.insert(m_known);
+        m_like->m_knownCodes.insert(m_knownCodes);
+    }
 }
 
 TStatementGapGuard *TStatementGapGuard::Active()
@@ -177,9 +207,15 @@ TStatementGapGuard *TStatementGapGuard::Active()
 namespace {
 
 // What a guard knows a period's gap by.
+// The same of a table and column in lower case already.
+QString loweredGapKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
+{
+    return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
+}
+
 QString gapKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
 {
-    return Table.toLower() + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column.toLower();
+    return loweredGapKey(lowered(Table), Company, Year, lowered(Column));
 }
 
 // Whether an item code matches an SQL "like" pattern of item codes ("4145__", "1131%").
@@ -223,40 +259,67 @@ void TStatementGapGuard::ReadingFamily(const QString &Table, const QString &Comp
 std::optional<TStatementGap> TStatementGapGuard::Lacks(const QString &Table, const QString &Company, const QString &Year,
                                                       const QString &Column)
 {
-    const QString table = Table.toLower();
+    const QString table = lowered(Table);
     const QString key = gapKey(table, Company, Year, Column);
     auto known = m_known.constFind(key);
     if (known == m_known.cend())
-        known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+        known = m_known.insert(key, m_find(table, Company, Year, lowered(Column)));
     return *known;
 }
 
 void TStatementGapGuard::Reading(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
                                  const QString &Code)
 {
-    const QString table = Table.toLower();
-    if (!mainStatementTables().contains(table) || (!m_tables.isEmpty() && !m_tables.contains(table)))
+    const QString *main = mainStatementTable(Table);
+    if (!main || (!m_tables.isEmpty() && !m_tables.contains(*main)))
         return;
-    if (!m_periods.isEmpty() && !m_periods.contains(Period{Company, Year, Column.toLower()}))
+    const QString &table = *main;
+    const QString column = lowered(Column);
+    if (!m_periods.isEmpty() && !m_periods.contains(Period{Company, Year, column}))
         return;
-    const QString key = gapKey(table, Company, Year, Column);
-    auto known = m_known.constFind(key);
+    // The period's key, put together in a buffer kept for the next read; copied where a finder is
+    // asked, which may read again.
+    m_keyScratch.resize(0);
+    m_keyScratch.append(table).append(u'\x1f').append(Company).append(u'\x1f').append(Year).append(u'\x1f').append(column);
+    QString copied;
+    const QString *key = &m_keyScratch;
+    const auto keep = [&] {
+        if (key != &copied) {
+            copied = *key;
+            key = &copied;
+        }
+        return *key;
+    };
+    auto known = m_known.constFind(*key);
     if (known == m_known.cend()) {
         // An item holding a figure where no row lacks one meets no gap: the period's is not needed. What
         // tells so is asked once for the period, not again at every read.
         if (const TQuickGapFinder *quick = m_find.target<TQuickGapFinder>(); quick && quick->PeriodReads && !Code.isEmpty()) {
-            auto reads = m_quick.constFind(key);
-            if (reads == m_quick.cend())
-                reads = m_quick.insert(key, quick->PeriodReads(table, Company, Year, Column.toLower()));
+            auto reads = m_quick.constFind(*key);
+            if (reads == m_quick.cend()) {
+                const QString period = keep();
+                reads = m_quick.insert(period, quick->PeriodReads(table, Company, Year, column));
+            }
             if (*reads && (*reads)(Code))
                 return;
         }
-        known = m_known.insert(key, m_find(table, Company, Year, Column.toLower()));
+        const QString period = keep();
+        known = m_known.insert(period, m_find(table, Company, Year, column));
     }
     const bool sentenceBlank = t_sentences > 0 && *known && !Code.isEmpty() && (*known)->SentenceBlankCodes.contains(Code);
-    if (!*known
-        || (!(*known)->Empty() && !(*known)->TotalCodes.contains(Code) && !(*known)->UnstoredCodes.contains(Code)
-            && !(*known)->AbsentCodes.contains(Code) && !(*known)->BlankCodes.contains(Code) && !sentenceBlank))
+    // The codes the gap names, as one set made once for the period.
+    const auto named = [&] {
+        auto codes = m_knownCodes.constFind(*key);
+        if (codes == m_knownCodes.cend()) {
+            QSet<QString> all;
+            for (const QStringList *list : {&(*known)->TotalCodes, &(*known)->UnstoredCodes, &(*known)->AbsentCodes,
+                                            &(*known)->BlankCodes})
+                all.unite(QSet<QString>(list->cbegin(), list->cend()));
+            codes = m_knownCodes.insert(keep(), all);
+        }
+        return codes->contains(Code);
+    };
+    if (!*known || (!(*known)->Empty() && !named() && !sentenceBlank))
         return;
     TStatementGap met = **known;
     if (sentenceBlank && !met.TotalCodes.contains(Code) && !met.BlankCodes.contains(Code)) {
@@ -448,7 +511,7 @@ void ForgetReadsOfThisRun()
 {
     if (t_memo) {
         t_memo->m_rows.clear();
-        t_memo->m_kept.clear();
+        t_memo->m_kept.removeIf([](const auto &Kept) { return !t_memo->m_pastWrites.contains(Kept.key()); });
     }
 }
 
@@ -465,10 +528,13 @@ const std::any *KeptThisRun(const QString &Key)
     return found == t_memo->m_kept.cend() ? nullptr : &*found;
 }
 
-void KeepThisRun(const QString &Key, std::any Value)
+void KeepThisRun(const QString &Key, std::any Value, bool PastWrites)
 {
-    if (t_memo)
-        t_memo->m_kept.insert(Key, std::move(Value));
+    if (!t_memo)
+        return;
+    t_memo->m_kept.insert(Key, std::move(Value));
+    if (PastWrites)
+        t_memo->m_pastWrites.insert(Key);
 }
 
 dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params)
@@ -531,7 +597,8 @@ const QStringList &PeriodColumnNames()
 
 bool IsPeriodColumn(const QString &Column)
 {
-    return PeriodColumnNames().contains(Column, Qt::CaseInsensitive);
+    // Mostly spelt as the schema spells it: found so first.
+    return PeriodColumnNames().contains(Column) || PeriodColumnNames().contains(Column, Qt::CaseInsensitive);
 }
 
 namespace {
@@ -907,7 +974,7 @@ double UnlessLineWithoutNumber(double Value, const QString &Table, const QString
     if (Value != 0)
         return Value;
     if (TStatementGapGuard *guard = TStatementGapGuard::Active();
-        guard && mainStatementTables().contains(Table.toLower())) {
+        guard && mainStatementTable(Table)) {
         const std::optional<TStatementGap> gap = guard->Lacks(Table, CompanyCode, Year, Column);
         const bool blank = gap && (gap->BlankCodes.contains(ItemCode) || gap->SentenceBlankCodes.contains(ItemCode)
                                    || gap->TotalCodes.contains(ItemCode));

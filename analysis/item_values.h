@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -166,6 +167,8 @@ private:
     QStringList m_tables;
     QHash<QString, std::optional<TStatementGap>> m_known; // by table, company, year and column
     QHash<QString, std::function<bool(const QString &)>> m_quick; // the same: TQuickGapFinder::PeriodReads
+    QHash<QString, QSet<QString>> m_knownCodes; // the same: the codes a gap known names, asked at every read
+    QString m_keyScratch; // a read's period key, put together in place
     std::optional<TStatementGap> m_first, m_last;
     int m_met = 0;
     TStatementGapGuard *m_outer;
@@ -241,9 +244,10 @@ private:
     friend dataset::DataSet ReadOncePerRun(const QString &Sql, const QVariantList &Params);
     friend void ForgetReadsOfThisRun();
     friend const std::any *KeptThisRun(const QString &Key);
-    friend void KeepThisRun(const QString &Key, std::any Value);
+    friend void KeepThisRun(const QString &Key, std::any Value, bool PastWrites);
     QHash<QString, dataset::DataSet> m_rows; // by statement and values
     QHash<QString, std::any> m_kept;                     // by what the caller names
+    QSet<QString> m_pastWrites;                          // the keys of m_kept the run's writes leave
     TReportReadMemo *m_previous;
 };
 
@@ -251,8 +255,9 @@ private:
 bool InReportRun();
 // What a report run worked out under Key (see OncePerRun); null when nothing is, or no run memo lives.
 const std::any *KeptThisRun(const QString &Key);
-// Keeps Value under Key while the run memo of this thread lives (none: nothing is kept).
-void KeepThisRun(const QString &Key, std::any Value);
+// Keeps Value under Key while the run memo of this thread lives (none: nothing is kept); PastWrites:
+// ForgetReadsOfThisRun keeps it too.
+void KeepThisRun(const QString &Key, std::any Value, bool PastWrites = false);
 
 // Make() worked out once while a TReportReadMemo lives on this thread, else each time: for what a
 // report run asks again and again of what it does not write (what a statement's period lacks, the
@@ -264,6 +269,18 @@ template <class MakeFn> auto OncePerRun(const QString &Key, MakeFn &&Make) -> de
         return std::any_cast<const T &>(*kept);
     T made = Make();
     KeepThisRun(Key, made);
+    return made;
+}
+
+// OncePerRun of what the run's own writes (its derived rows) never change, as the templates a
+// company's years are tagged with: kept past ForgetReadsOfThisRun.
+template <class MakeFn> auto OncePerRunPastWrites(const QString &Key, MakeFn &&Make) -> decltype(Make())
+{
+    using T = decltype(Make());
+    if (const std::any *kept = KeptThisRun(Key))
+        return std::any_cast<const T &>(*kept);
+    T made = Make();
+    KeepThisRun(Key, made, true);
     return made;
 }
 

@@ -838,11 +838,18 @@ bool ScanSnapshotPeriods(quint32 Columns,
     const dataset::DataSet &d = snapshotCache().Data(TSnapshotKind::Actual);
     const int code = d.fieldIndex(QStringLiteral("fd_code")), company = d.fieldIndex(QStringLiteral("fd_comcode")),
               date = d.fieldIndex(QStringLiteral("fd_date"));
-    QList<std::pair<quint32, int>> boxes; // a column's bit and its field
+    struct Box {
+        quint32 Bit;
+        int Field;
+        bool Integer;
+    };
+    QList<Box> boxes; // a column's bit, its field and whether it holds integers
     for (qsizetype c = 0; c < PeriodColumnNames().size(); ++c)
-        if (Columns & (1u << c))
-            boxes << std::pair{1u << c, d.fieldIndex(PeriodColumnNames()[c])};
-    if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const auto &B) { return B.second < 0; }))
+        if (Columns & (1u << c)) {
+            const int field = d.fieldIndex(PeriodColumnNames()[c]);
+            boxes << Box{1u << c, field, field >= 0 && d.field(field).type == dataset::FieldType::Integer};
+        }
+    if (code < 0 || company < 0 || date < 0 || std::any_of(boxes.cbegin(), boxes.cend(), [](const Box &B) { return B.Field < 0; }))
         return false;
     const bool texts = d.field(code).type == dataset::FieldType::String && d.field(company).type == dataset::FieldType::String
                        && d.field(date).type == dataset::FieldType::String;
@@ -880,16 +887,21 @@ bool ScanSnapshotPeriods(quint32 Columns,
         // The cash balances and the supplementary figures alone make no statement of a period.
         const bool counts = !IsBesideStatementCodeNumber(number);
         quint32 values = 0;
-        for (const auto &[bit, box] : std::as_const(boxes)) {
-            const bool integer = d.field(box).type == dataset::FieldType::Integer;
-            // A value beyond any amount is no figure: its cell is read as one without a number.
-            if (d.isNull(r, box) || !IsAmountInRange(integer ? double(d.asInteger(r, box)) : d.asFloat(r, box))) {
-                masks->Blanks[size_t(statement)] |= bit;
+        for (const Box &box : std::as_const(boxes)) {
+            if (d.isNull(r, box.Field)) {
+                masks->Blanks[size_t(statement)] |= box.Bit;
                 continue;
             }
-            values |= bit;
-            if (counts && (integer ? d.asInteger(r, box) != 0 : d.asFloat(r, box) != 0))
-                masks->Figures[size_t(statement)] |= bit;
+            const qint64 integer = box.Integer ? d.asInteger(r, box.Field) : 0;
+            const double value = box.Integer ? double(integer) : d.asFloat(r, box.Field);
+            // A value beyond any amount is no figure: its cell is read as one without a number.
+            if (!IsAmountInRange(value)) {
+                masks->Blanks[size_t(statement)] |= box.Bit;
+                continue;
+            }
+            values |= box.Bit;
+            if (counts && (box.Integer ? integer != 0 : value != 0))
+                masks->Figures[size_t(statement)] |= box.Bit;
         }
         if (WithItems && number >= 0) {
             std::vector<TSnapshotItemRow> &items = masks->Items[size_t(statement)];

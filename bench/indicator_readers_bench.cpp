@@ -3,7 +3,10 @@
 // twelve months of those years, on SQLite and on PostgreSQL (the server scripts/bench starts). A run
 // is what the window computes: the 18 common indicators and the income statement's items of the
 // trend grid (环比) or of the output's table, the income statement's items' shares of revenue, or the
-// items of both statements in a user-defined table of 实际数 and 增长率.
+// items of both statements in a user-defined table of 实际数 and 增长率; 结构分析 of the balance sheet's
+// items too (their shares of 资产总计). With own lines, every year also holds the company's own lines
+// inside its totals, in every period column: 自编流动项目 printed above 流动资产合计, 自编流动负债 above
+// 流动负债合计 and 自编营业项目 above 营业利润, the totals that hold them raised by their figures.
 #include "analysis/analysis_context.h"
 #include "analysis/statement_snapshot.h"
 #include "appserver/app_server.h"
@@ -30,7 +33,7 @@ struct FiveYearsOfMonths {
     ScopedTestHome home;
     std::unique_ptr<TestDatabase> server;
 
-    explicit FiveYearsOfMonths(Engine engine)
+    explicit FiveYearsOfMonths(Engine engine, bool OwnLines = false)
     {
         if (!qEnvironmentVariableIsSet("MORVEX_TEST_BINARY_DIR"))
             qputenv("MORVEX_TEST_BINARY_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toUtf8());
@@ -53,9 +56,58 @@ struct FiveYearsOfMonths {
                              {QString::number(year)});
             }
         }
+        if (OwnLines)
+            for (int year = 2008; year <= 2012; ++year) {
+                AddOwnLine("db_zich", year, "自编流动项目", 200, {"110100", "100100"});
+                AddOwnLine("db_zich", year, "自编流动负债", 200, {"210100", "200100", "330100"});
+                AddOwnLine("db_lir", year, "自编营业项目", 50, {"420100", "430100", "440100"});
+            }
         CacheGroupStatements({QStringLiteral("100001")}, false);
     }
     ~FiveYearsOfMonths() { AppServer::shutdown(); }
+
+    // A line without a code holding Value in every period column, printed just above the first of
+    // Totals (its rows from there on stored again after it), and each of Totals raised by Value.
+    static void AddOwnLine(const char *Table, int Year, const char *Name, double Value, const QStringList &Totals)
+    {
+        const QString t = QString::fromLatin1(Table), year = QString::number(Year);
+        const QString company = QStringLiteral("100001");
+        QStringList periods{QStringLiteral("fd_year")};
+        for (int m = 1; m <= 12; ++m)
+            periods << QStringLiteral("fd_month%1").arg(m);
+        const QString columns = QStringLiteral("fd_code, fd_name, fd_flag, ") + periods.join(u',');
+        const QString marks = QStringList(int(periods.size()) + 5, QStringLiteral("?")).join(u',');
+        const QString insert =
+            QStringLiteral("insert into %1 (fd_comcode, fd_date, %2) values (%3)").arg(t, columns, marks);
+        // The rows from the total on, stored again after the line.
+        const QString from = QStringLiteral("from %1 where fd_comcode = ? and fd_date = ? and id >= (select id from %1 "
+                                            "where fd_comcode = ? and fd_date = ? and fd_code = ?)")
+                                 .arg(t);
+        const QVariantList at{company, year, company, year, Totals.first()};
+        const dataset::DataSet after = Tdm::OpenSQL(QStringLiteral("select ") + columns + u' ' + from + QStringLiteral(" order by id"), at);
+        Tdm::ExecSQL(QStringLiteral("delete ") + from, at);
+        QVariantList line{company, year, QVariant(), QString::fromUtf8(Name), QStringLiteral("1")};
+        for (qsizetype c = 0; c < periods.size(); ++c)
+            line << Value;
+        Tdm::ExecSQL(insert, line);
+        for (int r = 0; r < after.rowCount(); ++r) {
+            QVariantList row{company, year};
+            for (int c = 0; c < after.fieldCount(); ++c)
+                row << (after.isNull(r, c) ? QVariant() : after.value(r, c));
+            Tdm::ExecSQL(insert, row);
+        }
+        QStringList raised;
+        for (const QString &c : std::as_const(periods))
+            raised << c + QStringLiteral(" = ") + c + QStringLiteral(" + ?");
+        for (const QString &total : Totals) {
+            QVariantList params;
+            for (qsizetype c = 0; c < periods.size(); ++c)
+                params << Value;
+            params << company << year << total;
+            Tdm::ExecSQL(QStringLiteral("update %1 set %2 where fd_comcode = ? and fd_date = ? and fd_code = ?").arg(t, raised.join(u',')),
+                         params);
+        }
+    }
 };
 
 QStringList TwelveMonthsOfFiveYears()
@@ -67,7 +119,7 @@ QStringList TwelveMonthsOfFiveYears()
     return months;
 }
 
-enum Reader { Trend, Output, CustomTable, Structure };
+enum Reader { Trend, Output, CustomTable, Structure, BalanceStructure };
 
 // One run of a reader: apart, so callgrind can count it alone (--toggle-collect).
 [[gnu::noinline]] qint64 ReadOnce(Reader Which, const QList<TIndicatorRow> &Rows, const TArrRecordItem &TableRows,
@@ -94,6 +146,12 @@ enum Reader { Trend, Output, CustomTable, Structure };
             cells += StructureCells(row, Context).size();
         break;
     }
+    case BalanceStructure: {
+        const TIndicatorGapScope gaps(Context);
+        for (const TIndicatorRow &row : StatementRows(QStringLiteral("zich")))
+            cells += StructureCells(row, Context).size();
+        break;
+    }
     case CustomTable:
         for (const QStringList &row : BuildCustomTableCells(TableRows, TableColumns, Context))
             cells += row.size() - 1;
@@ -102,9 +160,9 @@ enum Reader { Trend, Output, CustomTable, Structure };
     return cells;
 }
 
-void BM_IndicatorReaders(benchmark::State &state, Engine engine)
+void BM_IndicatorReaders(benchmark::State &state, Engine engine, bool OwnLines)
 {
-    FiveYearsOfMonths company(engine);
+    FiveYearsOfMonths company(engine, OwnLines);
     TAnalysisContext &context = analysisContext();
     context = TAnalysisContext{};
     context.ApplyShownDefaults();
@@ -140,7 +198,11 @@ void BM_IndicatorReaders(benchmark::State &state, Engine engine)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_IndicatorReaders, sqlite, Engine::SQLite)
-    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_IndicatorReaders, pg, Engine::PostgreSQL)
-    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IndicatorReaders, sqlite, Engine::SQLite, false)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Arg(BalanceStructure)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IndicatorReaders, pg, Engine::PostgreSQL, false)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Arg(BalanceStructure)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IndicatorReaders, own_lines_sqlite, Engine::SQLite, true)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Arg(BalanceStructure)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IndicatorReaders, own_lines_pg, Engine::PostgreSQL, true)
+    ->ArgName("reader")->Arg(Trend)->Arg(Output)->Arg(CustomTable)->Arg(Structure)->Arg(BalanceStructure)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -323,14 +323,16 @@ BENCHMARK(BM_ConclusionReportFromTheButton)->Unit(benchmark::kMillisecond)->Iter
 
 // The sample company's report of one kind (its tool button pressed) to one target (the report
 // panel's entry), the report's own work as the window asks for it, on either engine: 图文报告
-// with the built-in model's chapters to .docx, 主表预算 to the page.
+// with the built-in model's chapters to .docx, 结论报告 to .docx, 主表预算 to the page.
 void BM_SampleReport(benchmark::State &state, Engine engine, const char *KindButton, const char *Entry)
 {
     ReportDesk desk(engine);
     platform::MessageRecorder messages;
     SetDefaultModel(QStringLiteral("默认"), CurUser().Id); // the user's model: the built-in one
     Form10();                                              // the model settings, made after the login
-    desk.window->findChild<QToolButton *>(QString::fromLatin1(KindButton))->click();
+    // 结论报告 is down already: a click would release it.
+    if (auto *kind = desk.window->findChild<QToolButton *>(QString::fromLatin1(KindButton)); !kind->isChecked())
+        kind->click();
     const ReportRequest request = ReportRequestFromWindow(*desk.window, QString::fromLatin1(Entry));
     SilentProgress progress;
     NoViewer viewer;
@@ -345,6 +347,10 @@ void BM_SampleReport(benchmark::State &state, Engine engine, const char *KindBut
 BENCHMARK_CAPTURE(BM_SampleReport, free_docx_sqlite, Engine::SQLite, "btnZiDingY", "BitBtn2")
     ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SampleReport, free_docx_pg, Engine::PostgreSQL, "btnZiDingY", "BitBtn2")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleReport, conclusion_docx_sqlite, Engine::SQLite, "SpeedButton1", "BitBtn2")
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SampleReport, conclusion_docx_pg, Engine::PostgreSQL, "SpeedButton1", "BitBtn2")
     ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SampleReport, budget_page_sqlite, Engine::SQLite, "SpeedButton14", "BitBtn6")
     ->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

@@ -165,29 +165,25 @@ bool holdsAnAmount(const UncodedRow &row)
            && !isUnscaledItemName(row.name) && row.name != SellingExpenseLineName();
 }
 
-// The lines of each list that no item of the template takes, the template read and each name
-// judged once for all the lists.
-QList<UncodedRows> linesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format,
-                                    const QList<const UncodedRows *> &lists)
+bool anyHoldsAnAmount(const QList<const UncodedRows *> &lists)
+{
+    return std::any_of(lists.cbegin(), lists.cend(),
+                       [](const UncodedRows *rows) { return std::any_of(rows->cbegin(), rows->cend(), holdsAnAmount); });
+}
+
+// The lines of each list that no item of the template (names) takes, each name judged once for all
+// the lists.
+QList<UncodedRows> linesNoItemTakes(const QList<LineItemNames> &names, const QList<const UncodedRows *> &lists)
 {
     QList<UncodedRows> out(lists.size());
-    if (std::none_of(lists.cbegin(), lists.cend(), [](const UncodedRows *rows) {
-            return std::any_of(rows->cbegin(), rows->cend(), holdsAnAmount);
-        }))
+    if (!anyHoldsAnAmount(lists))
         return out;
-    const dataset::DataSet items = db.query(QStringLiteral("select itemid, yitem, itemname from ")
-                                            + checkedTemplateTable(templateTableName(kind, format)) + QStringLiteral(" order by id"));
-    QList<LineItemNames> names;
-    names.reserve(items.rowCount());
-    for (int r = 0; r < items.rowCount(); ++r)
-        names << LineItemNames{items.asString(r, 0).trimmed(), items.asString(r, 2).trimmed(), items.asString(r, 1).trimmed()};
     // A name is judged once for the template's items as they are: a repeat holds the same lines before
     // and after, and its question judges the lines its write judges again.
     QByteArray template_;
     for (const LineItemNames &item : std::as_const(names))
         template_ += (item.code + u'\x1f' + item.name + u'\x1f' + item.caption + u'\x1e').toUtf8();
-    const QByteArray key = QByteArray::number(int(kind)) + (format == StatementFormat::New ? "N" : "O")
-                           + QCryptographicHash::hash(template_, QCryptographicHash::Sha1);
+    const QByteArray key = QCryptographicHash::hash(template_, QCryptographicHash::Sha1);
     static QMutex guard;
     static QHash<QByteArray, std::shared_ptr<QHash<QString, bool>>> judged;
     std::shared_ptr<QHash<QString, bool>> known;
@@ -222,11 +218,31 @@ QList<UncodedRows> linesNoItemTakes(appserver::Database &db, StatementKind kind,
     return out;
 }
 
+// The same, the template read on db.
+QList<UncodedRows> linesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format,
+                                    const QList<const UncodedRows *> &lists)
+{
+    if (!anyHoldsAnAmount(lists))
+        return QList<UncodedRows>(lists.size());
+    const dataset::DataSet items = db.query(QStringLiteral("select itemid, yitem, itemname from ")
+                                            + checkedTemplateTable(templateTableName(kind, format)) + QStringLiteral(" order by id"));
+    QList<LineItemNames> names;
+    names.reserve(items.rowCount());
+    for (int r = 0; r < items.rowCount(); ++r)
+        names << LineItemNames{items.asString(r, 0).trimmed(), items.asString(r, 2).trimmed(), items.asString(r, 1).trimmed()};
+    return linesNoItemTakes(names, lists);
+}
+
 } // namespace
 
 UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows)
 {
     return linesNoItemTakes(db, kind, format, {&rows}).first();
+}
+
+UncodedRows LinesNoItemTakes(const QList<LineItemNames> &Template, const UncodedRows &rows)
+{
+    return linesNoItemTakes(Template, {&rows}).first();
 }
 
 LinesBeside LinesNoItemTakesBeside(appserver::Database &db, StatementKind kind, StatementFormat format,

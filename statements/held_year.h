@@ -4,6 +4,7 @@
 // counts for the question before it (the figures it changes, the derived rows that follow among
 // them) without trying the write and rolling it back.
 
+#include "line_items.h"
 #include "statement_tables.h"
 #include "total_holdings.h"
 
@@ -54,6 +55,8 @@ UncodedRows ReadUncodedRowsFilled(appserver::Database &db, const QString &table,
 // ratio line, a line the template of format reads as an item (one of its lines another row stands
 // for, or of different figures). Reads the template on db.
 UncodedRows LinesNoItemTakes(appserver::Database &db, StatementKind kind, StatementFormat format, const UncodedRows &rows);
+// The same judged by the template's items as given (its lines in order: itemid, itemname, yitem).
+UncodedRows LinesNoItemTakes(const QList<LineItemNames> &Template, const UncodedRows &rows);
 
 // A statement's lines no item takes before a writer's change and after it.
 struct LinesBeside {

@@ -79,29 +79,112 @@ QString StoredLineName(const QString &stored)
     return HasNameMark(stored) ? ReadLineName(stored) : stored;
 }
 
+namespace {
+
+bool isAsciiSpace(QChar c)
+{
+    return c == u' ' || (c.unicode() >= 0x09 && c.unicode() <= 0x0D);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isChineseNumeral(QChar c)
+{
+    return QStringView(u"一二三四五六七八九十百零〇").contains(c);
+}
+
+// The length of the numbering or sign a name starts with, with the white space around it: what
+//   ^\s*(?:[（(]\s*[一二三四五六七八九十百零〇\d]+\s*[）)]|[一二三四五六七八九十百零〇]+\s*[、.．]|\d+\s*[、．]
+//   |\d+\.(?!\d)|[减加]\s*[：:])\s*
+// matches (\s and \d of ASCII, the first way that matches taken); -1 for none. Read by hand: a line's
+// name is judged for every row an import reads, and an expression cost more than the judgement.
+qsizetype numberingLength(QStringView s)
+{
+    const qsizetype n = s.size();
+    const auto spaces = [&](qsizetype At) {
+        while (At < n && isAsciiSpace(s[At]))
+            ++At;
+        return At;
+    };
+    const auto run = [&](qsizetype At, bool (*In)(QChar)) {
+        while (At < n && In(s[At]))
+            ++At;
+        return At;
+    };
+    const auto oneOf = [&](qsizetype At, QStringView Set) { return At < n && Set.contains(s[At]); };
+    const qsizetype i = spaces(0);
+    // （一）, (2)
+    if (oneOf(i, u"（(")) {
+        const qsizetype from = spaces(i + 1);
+        const qsizetype to = run(from, [](QChar c) { return isChineseNumeral(c) || isAsciiDigit(c); });
+        if (to > from)
+            if (const qsizetype close = spaces(to); oneOf(close, u"）)"))
+                return spaces(close + 1);
+    }
+    // 一、 二. 三．
+    if (const qsizetype to = run(i, isChineseNumeral); to > i)
+        if (const qsizetype mark = spaces(to); oneOf(mark, u"、.．"))
+            return spaces(mark + 1);
+    if (const qsizetype to = run(i, isAsciiDigit); to > i) {
+        // 1、 2．
+        if (const qsizetype mark = spaces(to); oneOf(mark, u"、．"))
+            return spaces(mark + 1);
+        // 3. before anything but a digit
+        if (to < n && s[to] == u'.' && !(to + 1 < n && isAsciiDigit(s[to + 1])))
+            return spaces(to + 1);
+    }
+    // 减：, 加:
+    if (oneOf(i, u"减加"))
+        if (const qsizetype mark = spaces(i + 1); oneOf(mark, u"：:"))
+            return spaces(mark + 1);
+    return -1;
+}
+
+// Where a remark in brackets at the end of a name starts, with the white space before it: where
+//   \s*[（(][^（）()]*[）)]\s*$
+// first matches (\s of ASCII); -1 for none.
+qsizetype remarkStart(QStringView s)
+{
+    const auto isBracket = [](QChar c) { return QStringView(u"（）()").contains(c); };
+    qsizetype last = s.size(); // after the last character that is no white space
+    while (last > 0 && isAsciiSpace(s[last - 1]))
+        --last;
+    if (last == 0 || (s[last - 1] != u'）' && s[last - 1] != u')'))
+        return -1;
+    qsizetype open = last - 2;
+    while (open >= 0 && !isBracket(s[open]))
+        --open;
+    if (open < 0 || (s[open] != u'（' && s[open] != u'('))
+        return -1;
+    while (open > 0 && isAsciiSpace(s[open - 1]))
+        --open;
+    return open;
+}
+
+} // namespace
+
 QString BareLineName(const QString &name)
 {
-    static const QRegularExpression prefix(QStringLiteral(
-        "^\\s*(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．]|\\d+\\.(?!\\d)"
-        "|[减加]\\s*[：:])\\s*"));
-    static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*$"));
     // A numbering or sign starts with one of these, a remark ends with a bracket: a name that does
-    // neither (most) runs no expression.
+    // neither (most) is only trimmed.
     static const QString starts = QStringLiteral("（(一二三四五六七八九十百零〇减加");
     const auto mayStart = [](const QString &text) { return !text.isEmpty() && (starts.contains(text[0]) || text[0].isDigit()); };
     const auto mayEnd = [](const QString &text) { return text.endsWith(u'）') || text.endsWith(u')'); };
     QString out = name.trimmed();
     while (mayStart(out)) {
-        const QRegularExpressionMatch m = prefix.match(out);
-        if (!m.hasMatch() || m.capturedLength() >= out.size())
+        const qsizetype length = numberingLength(out);
+        if (length < 0 || length >= out.size())
             break;
-        out.remove(0, m.capturedLength());
+        out.remove(0, length);
     }
     while (mayEnd(out)) {
-        const QRegularExpressionMatch m = remark.match(out);
-        if (!m.hasMatch() || m.capturedStart() <= 0)
+        const qsizetype start = remarkStart(out);
+        if (start <= 0)
             break;
-        out.truncate(m.capturedStart());
+        out.truncate(start);
     }
     return out;
 }

@@ -752,13 +752,8 @@ std::optional<TStatementGap> TPeriodGaps::storedRowsGap(const QString &Table, co
         return cell;
     };
     cells.OwnLines = [&] { return ownLines(Table, kind, *format, Company, Year, column); };
-    cells.Printed = [&] {
-        // Read only for a year whose own lines a total not made up by its items asks about: few.
-        auto printed = m_printed.constFind(thisYear);
-        if (printed == m_printed.cend())
-            printed = m_printed.insert(thisYear, ReadPrintedCodes(appserver::AppServer::database(), Table, Company, Year));
-        return *printed;
-    };
+    // Read only for a year whose own lines a total not made up by its items asks about: few.
+    cells.Printed = [&] { return printed(Table, Company, Year); };
     cells.Reported = [&](const QString &Code) { return reported(Table, Company).contains(Code); };
     cells.Members = false; // no line without a number here to judge
     const QStringList absent = AbsentItemCodes(Table, *format, cells);
@@ -820,14 +815,79 @@ QList<TOwnLine> TPeriodGaps::ownLines(const QString &Table, StatementKind Kind, 
             noItem.insert(row.name, false);
             unjudged << UncodedRow{row.name, {}};
         }
+    // The template as the finder read it for the formats.
     if (!unjudged.isEmpty())
-        for (const UncodedRow &line : LinesNoItemTakes(appserver::AppServer::database(), Kind, Format, unjudged))
+        for (const UncodedRow &line :
+             LinesNoItemTakes(FormatLineItems(Table).value(Format == StatementFormat::New ? 0 : 1), unjudged))
             noItem.insert(line.name, true);
     UncodedRows lines;
     for (const UncodedRow &row : *rows)
         if (noItem.value(row.name))
             lines << row;
     return OwnLinesIn(lines, PeriodColumnNames().value(Column));
+}
+
+PrintedCodes TPeriodGaps::printed(const QString &Table, const QString &Company, const QString &Year)
+{
+    const QString year = Year.trimmed();
+    const QString key = yearKey(Table, Company, year);
+    if (const auto found = m_printed.constFind(key); found != m_printed.cend())
+        return *found;
+    // With this year, those of the companies' years whose lines without a code were read: a company
+    // that keeps such lines in one year mostly keeps them in the others its windows read.
+    QSet<QString> companies{Company}, years{year};
+    const QString prefix = Table + u'\x1f';
+    for (auto it = m_uncoded.cbegin(); it != m_uncoded.cend(); ++it)
+        if (it.key().startsWith(prefix) && !m_printed.contains(it.key())) {
+            const QStringList parts = it.key().split(u'\x1f');
+            companies.insert(parts.value(1));
+            years.insert(parts.value(2));
+        }
+    QStringList companyList(companies.cbegin(), companies.cend()), yearList(years.cbegin(), years.cend());
+    companyList.sort();
+    yearList.sort();
+    QVariantList yearValues;
+    for (const QString &y : std::as_const(yearList))
+        yearValues << boundText(y);
+    appserver::Database &db = appserver::AppServer::database();
+    QHash<QString, PrintedCodes> read;
+    for (qsizetype first = 0; first < companyList.size(); first += kCompaniesPerStatement) {
+        const QStringList some = companyList.mid(first, kCompaniesPerStatement);
+        QVariantList params;
+        for (const QString &c : some)
+            params << boundText(c);
+        params += yearValues;
+        // As ReadPrintedCodes reads a year's: its own coded rows, put in printed order below.
+        const dataset::DataSet rows = db.queryWhole(
+            QStringLiteral("select fd_comcode, fd_date, id, fd_code from %1 where fd_comcode in (%2) and fd_date in (%3) "
+                           "and fd_code>'' and coalesce(fd_flag,'')<>'A'")
+                .arg(Table, placeholders(some.size()), placeholders(yearList.size())),
+            params);
+        // A year's rows mostly come together: its list is found again only when it changes.
+        QString lastCompany, lastYear;
+        PrintedCodes *codes = nullptr;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = rows.asString(r, 3).trimmed();
+            if (code.isEmpty())
+                continue;
+            const QString company = rows.asString(r, 0), year = rows.asString(r, 1);
+            if (!codes || company != lastCompany || year != lastYear) {
+                lastCompany = company;
+                lastYear = year;
+                codes = &read[yearKey(Table, company, year)];
+            }
+            codes->append({rows.asInteger(r, 2), code});
+        }
+    }
+    for (PrintedCodes &codes : read)
+        std::sort(codes.begin(), codes.end(), [](const auto &A, const auto &B) { return A.first < B.first; });
+    for (const QString &c : std::as_const(companyList))
+        for (const QString &y : std::as_const(yearList)) {
+            const QString k = yearKey(Table, c, y);
+            if (!m_printed.contains(k))
+                m_printed.insert(k, read.value(k));
+        }
+    return m_printed.value(key);
 }
 
 const QSet<QString> &TPeriodGaps::reported(const QString &Table, const QString &Company)
@@ -870,9 +930,13 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
         snapshotItem(rows, statement, -1);
         const std::shared_ptr<const std::vector<TSnapshotItemRow>> items(m_notes, &rows->Masks.Items[size_t(statement)]);
         const quint32 bit = 1u << columnAt(Column);
-        const QList<int> derived = derivedOverRowless(
-            statement, [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code, true); },
-            [&](const QString &Code) { return snapshotOwnRow(rows, Company, Year, Column, Code); });
+        // The year's rows tell it, whatever the column: found once for the notes.
+        std::optional<QList<int>> &overRowless = rows->DerivedOverRowless[size_t(statement)];
+        if (!overRowless)
+            overRowless = derivedOverRowless(
+                statement, [&](const QString &Code) { return snapshotHolds(rows, Company, Year, Column, Code, true); },
+                [&](const QString &Code) { return snapshotOwnRow(rows, Company, Year, Column, Code); });
+        const QList<int> derived = *overRowless;
         return [items, bit, statement, derived, noGapWithout](const QString &Code) {
             const int number = ItemCodeNumberOf(Code);
             // A code of another statement is read as its own statement's period is.
@@ -903,12 +967,17 @@ std::function<bool(const QString &)> TPeriodGaps::periodReads(const QString &Tab
         return {};
     YearData &year = *data;
     const int statement = table == u"db_zich" ? 0 : table == u"db_lir" || table == u"db_lirc" ? 1 : 2;
-    const QList<int> derived = derivedOverRowless(
-        statement, [&](const QString &Code) { return year.rowOf(Code) >= 0; },
-        [&](const QString &Code) {
-            const int row = year.rowOf(Code);
-            return row >= 0 && year.Data->asString(row, year.Flag).trimmed() != u"A";
-        });
+    // The year's rows tell it, whatever the column: found once for the year.
+    auto overRowless = m_derivedOverRowless.constFind(thisYear);
+    if (overRowless == m_derivedOverRowless.cend())
+        overRowless = m_derivedOverRowless.insert(
+            thisYear, derivedOverRowless(
+                          statement, [&](const QString &Code) { return year.rowOf(Code) >= 0; },
+                          [&](const QString &Code) {
+                              const int row = year.rowOf(Code);
+                              return row >= 0 && year.Data->asString(row, year.Flag).trimmed() != u"A";
+                          }));
+    const QList<int> derived = *overRowless;
     return [figures = *figures, bit, derived, noGapWithout](const QString &Code) {
         return !derived.contains(ItemCodeNumberOf(Code)) && (bool(figures.value(Code) & bit) || noGapWithout(Code));
     };

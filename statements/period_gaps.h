@@ -140,11 +140,14 @@ private:
     // figure in the period column at Column, the rows without a code of every company met read at once.
     QList<TOwnLine> ownLines(const QString &Table, StatementKind Kind, StatementFormat Format, const QString &Company,
                              const QString &Year, qsizetype Column);
+    // The year's own coded rows in printed order (ReadPrintedCodes), read at once with those of the
+    // years of the companies whose rows without a code were read.
+    PrintedCodes printed(const QString &Table, const QString &Company, const QString &Year);
     // The item codes the company has a row of in some year of Table, read at once for every company met.
     const QSet<QString> &reported(const QString &Table, const QString &Company);
     QHash<QString, QSet<QString>> m_uncodedRead;                // by table: the companies whose rows are read
     QHash<QString, UncodedRows> m_uncoded;                      // by table, company and year
-    QHash<QString, PrintedCodes> m_printed;                     // the same: the coded rows in printed order
+    QHash<QString, PrintedCodes> m_printed;                     // the same (the year trimmed): the coded rows in printed order
     QHash<int, QHash<QString, bool>> m_noItem;                  // by kind and format: whether no item takes a name
     QHash<QString, QHash<QString, QSet<QString>>> m_reported;   // by table and company
     // The figure of an item in a period of the snapshot, read from the row its note names.
@@ -154,6 +157,7 @@ private:
 
     QHash<QString, QList<Plan>> m_plans;                 // by table: what is read ahead when first asked
     QHash<QString, Look> m_looks;                        // by table, company, year and column
+    QHash<QString, QList<int>> m_derivedOverRowless;     // by table, company and year: of its rows read
     QHash<QString, std::shared_ptr<const dataset::DataSet>> m_rows; // by table, company and year
     QHash<QString, QHash<QString, quint32>> m_figures;   // the same: by item, the period columns with a value
     QHash<QString, std::optional<TStatementGap>> m_gaps; // the same
@@ -198,6 +202,8 @@ private:
         std::array<bool, 3> Ordered{};
         // MayLackStoredTotal of each statement's Marks, once known (-1: not yet).
         std::array<signed char, 3> MaybeUnstored{-1, -1, -1};
+        // derivedOverRowless of each statement, once known.
+        std::array<std::optional<QList<int>>, 3> DerivedOverRowless;
     };
     // What the snapshot's pass noted of the companies' years in Columns, and the gaps found of their
     // periods: made of the loaded rows (Serial) alone, with the templates and the tags, so shared by

@@ -42,10 +42,85 @@ StatementFormat formatOfYear(appserver::Database &Db, const QString &Table, Stat
                              const QString &Year)
 {
     const QHash<QString, StatementFormat> tagged =
-        OncePerRun(u"year templates\x1f" + Company, [&] { return taggedStatementFormats(Db, Company); });
+        OncePerRunPastWrites(u"year templates\x1f" + Company, [&] { return taggedStatementFormats(Db, Company); });
     if (const auto f = tagged.constFind(Year.trimmed()); f != tagged.cend())
         return *f;
     return companyStatementFormat(Db, companyIdOf(Db, Company), Company, Table, Kind, Year);
+}
+
+// The rows of the company's years of the main statements Tables, each table's years laid out as a
+// year's rows read alone (fd_code, fd_flag, then every period column), only Columns read: one
+// statement, put in order here, as a server sorting by a text column takes longer than the rows'
+// reading. By table and year.
+QHash<QString, StatementRows> readYearsRows(appserver::Database &Db, const QString &Company, const QStringList &Tables,
+                                            const QStringList &Years, const QStringList &Columns)
+{
+    QStringList selects;
+    QVariantList values;
+    const QString marks = QStringList(Years.size(), QStringLiteral("?")).join(u',');
+    for (qsizetype t = 0; t < Tables.size(); ++t) {
+        selects << QStringLiteral("select fd_code, fd_flag, ") + Columns.join(u',')
+                       + QStringLiteral(", %1 as part, fd_date, id from ").arg(t) + checkedStatementTable(Tables[t])
+                       + QStringLiteral(" where fd_comcode=? and fd_date in (") + marks + u')';
+        values << boundText(Company);
+        for (const QString &y : Years)
+            values << boundText(y);
+    }
+    const dataset::DataSet rows = Db.query(selects.join(QStringLiteral(" union all ")), values);
+    const int part = rows.fieldIndex(QStringLiteral("part"));
+    const int date = rows.fieldIndex(QStringLiteral("fd_date"));
+    const int id = rows.fieldIndex(QStringLiteral("id"));
+    QHash<QString, QList<int>> byYear;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        byYear[Tables.value(rows.asInteger(r, part)) + u'\x1f' + rows.asString(r, date).trimmed()] << r;
+
+    QList<dataset::FieldDef> fields{rows.field(0), rows.field(1)};
+    QList<int> from; // by period column: its place in the rows read, -1 for none
+    for (const QString &c : periodColumns()) {
+        const int at = int(Columns.indexOf(c));
+        from << (at < 0 ? -1 : 2 + at);
+        dataset::FieldDef f = rows.field(2);
+        f.name = c;
+        fields << (at < 0 ? f : rows.field(2 + at));
+    }
+    // A cell copied as the field holds it, no variant made.
+    const auto copy = [&](dataset::DataSet::RowAppender &To, int Row, int Field) {
+        if (Field < 0 || rows.isNull(Row, Field)) {
+            To.addNull();
+            return;
+        }
+        switch (rows.field(Field).type) {
+        case dataset::FieldType::String:
+            To.addText(rows.textView(Row, Field));
+            break;
+        case dataset::FieldType::Float:
+            To.addReal(rows.asFloat(Row, Field));
+            break;
+        case dataset::FieldType::Integer:
+            To.addInteger(rows.asInteger(Row, Field));
+            break;
+        default:
+            To.addValue(rows.value(Row, Field));
+        }
+    };
+    QHash<QString, StatementRows> out;
+    for (const QString &t : Tables)
+        for (const QString &y : Years) {
+            QList<int> order = byYear.value(t + u'\x1f' + y);
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return rows.asInteger(a, id) < rows.asInteger(b, id); });
+            dataset::DataSet data(fields);
+            data.reserve(int(order.size()));
+            for (const int r : std::as_const(order)) {
+                dataset::DataSet::RowAppender row(data);
+                copy(row, r, 0);
+                copy(row, r, 1);
+                for (const int f : std::as_const(from))
+                    copy(row, r, f);
+                row.endRow();
+            }
+            out.insert(t + u'\x1f' + y, StatementRows::fromData(std::move(data)));
+        }
+    return out;
 }
 
 // The rows of the company's year of the statement, for the period column Column. In a report run,
@@ -77,58 +152,8 @@ StatementRows rowsOfYear(appserver::Database &Db, const QString &Table, const QS
 
     const QString key = u"statement rows\x1f" + Company + u'\x1f' + tables.join(u',') + u'\x1f' + years.join(u',')
                         + u'\x1f' + columns.join(u',');
-    const QHash<QString, StatementRows> all = OncePerRun(key, [&] {
-        // Only the columns of the periods watched; put in order here, as a server sorting by a text
-        // column takes longer than the rows' reading.
-        QStringList selects;
-        QVariantList values;
-        const QString marks = QStringList(years.size(), QStringLiteral("?")).join(u',');
-        for (qsizetype t = 0; t < tables.size(); ++t) {
-            selects << QStringLiteral("select fd_code, fd_flag, ") + columns.join(u',')
-                           + QStringLiteral(", %1 as part, fd_date, id from ").arg(t) + checkedStatementTable(tables[t])
-                           + QStringLiteral(" where fd_comcode=? and fd_date in (") + marks + u')';
-            values << boundText(Company);
-            for (const QString &y : std::as_const(years))
-                values << boundText(y);
-        }
-        const dataset::DataSet rows = Db.query(selects.join(QStringLiteral(" union all ")), values);
-        const int part = rows.fieldIndex(QStringLiteral("part"));
-        const int date = rows.fieldIndex(QStringLiteral("fd_date"));
-        const int id = rows.fieldIndex(QStringLiteral("id"));
-        QHash<QString, QList<int>> byYear;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            byYear[tables.value(rows.asInteger(r, part)) + u'\x1f' + rows.asString(r, date).trimmed()] << r;
-
-        // Laid out as a year's rows read alone: fd_code, fd_flag, then every period column.
-        QList<dataset::FieldDef> fields{rows.field(0), rows.field(1)};
-        QList<int> from; // by period column: its place in the rows read, -1 for none
-        for (const QString &c : periodColumns()) {
-            const int at = int(columns.indexOf(c));
-            from << (at < 0 ? -1 : 2 + at);
-            dataset::FieldDef f = rows.field(2);
-            f.name = c;
-            fields << (at < 0 ? f : rows.field(2 + at));
-        }
-        QHash<QString, StatementRows> out;
-        for (const QString &t : std::as_const(tables))
-            for (const QString &y : std::as_const(years)) {
-                QList<int> order = byYear.value(t + u'\x1f' + y);
-                std::sort(order.begin(), order.end(),
-                          [&](int a, int b) { return rows.asInteger(a, id) < rows.asInteger(b, id); });
-                dataset::DataSet data(fields);
-                data.reserve(int(order.size()));
-                for (const int r : std::as_const(order)) {
-                    const int row = data.appendRow();
-                    data.setValue(row, 0, rows.value(r, 0));
-                    data.setValue(row, 1, rows.value(r, 1));
-                    for (qsizetype c = 0; c < from.size(); ++c)
-                        if (from[c] >= 0 && !rows.isNull(r, from[c]))
-                            data.setValue(row, int(2 + c), rows.value(r, from[c]));
-                }
-                out.insert(t + u'\x1f' + y, StatementRows::fromData(std::move(data)));
-            }
-        return out;
-    });
+    const QHash<QString, StatementRows> all =
+        OncePerRun(key, [&] { return readYearsRows(Db, Company, tables, years, columns); });
     return all.value(Table + u'\x1f' + Year.trimmed());
 }
 
@@ -225,13 +250,14 @@ std::optional<Amount> DerivedFigure(const QString &Table, const QString &Code,
     return Amount::readWanYuan(*figure);
 }
 
-std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
-                                              const QString &Column, bool WithUnstored)
+namespace {
+
+// FindStatementGap of a period whose year's rows (its column at least) are Rows; Table and Column as
+// the schema spells them.
+std::optional<TStatementGap> gapOfRows(appserver::Database &db, const QString &table, const QString &Company,
+                                       const QString &Year, const QString &column, const StatementRows &rows,
+                                       bool WithUnstored)
 {
-    const QString table = checkedStatementTable(Table.toLower());
-    const QString column = CheckedPeriodColumn(Column.toLower());
-    appserver::Database &db = appserver::AppServer::database();
-    const StatementRows rows = rowsOfYear(db, table, Company, Year, column);
     TStatementGap gap{table, Company, Year, column, {}, {}, {}};
 
     bool anyFigure = false;
@@ -326,7 +352,7 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     QHash<QString, QString> names;
     const QString templateTable = templateTableName(kind, format);
     for (const TemplateItem &item :
-         OncePerRun(u"template\x1f" + templateTable, [&] { return LoadItemTemplate(db, templateTable); }))
+         OncePerRunPastWrites(u"template\x1f" + templateTable, [&] { return LoadItemTemplate(db, templateTable); }))
         if (!names.contains(item.code)) {
             names.insert(item.code, item.name);
             order << item.code;
@@ -359,6 +385,44 @@ std::optional<TStatementGap> FindStatementGap(const QString &Table, const QStrin
     }
     // A period whose only blanks were lines of its reconciliation lacks nothing.
     return gap.Empty() ? std::nullopt : std::optional(gap);
+}
+
+} // namespace
+
+std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
+                                              const QString &Column, bool WithUnstored)
+{
+    const QString table = checkedStatementTable(Table.toLower());
+    const QString column = CheckedPeriodColumn(Column.toLower());
+    appserver::Database &db = appserver::AppServer::database();
+    return gapOfRows(db, table, Company, Year, column, rowsOfYear(db, table, Company, Year, column), WithUnstored);
+}
+
+QList<std::optional<TStatementGap>> FindStatementGaps(const QString &Company, const QList<StatementPeriod> &Periods,
+                                                      bool WithUnstored)
+{
+    QList<std::optional<TStatementGap>> out;
+    if (Periods.isEmpty())
+        return out;
+    QStringList tables, years, columns;
+    for (const StatementPeriod &p : Periods) {
+        const QString table = checkedStatementTable(p.Table.toLower());
+        const QString column = CheckedPeriodColumn(p.Column.toLower());
+        if (!tables.contains(table))
+            tables << table;
+        if (!years.contains(p.Year.trimmed()))
+            years << p.Year.trimmed();
+        if (!columns.contains(column))
+            columns << column;
+    }
+    appserver::Database &db = appserver::AppServer::database();
+    const QHash<QString, StatementRows> rows = readYearsRows(db, Company, tables, years, columns);
+    for (const StatementPeriod &p : Periods) {
+        const QString table = checkedStatementTable(p.Table.toLower());
+        out << gapOfRows(db, table, Company, p.Year, CheckedPeriodColumn(p.Column.toLower()),
+                         *rows.constFind(table + u'\x1f' + p.Year.trimmed()), WithUnstored);
+    }
+    return out;
 }
 
 void AddUnenteredFigures(TStatementGap &Gap, const std::function<bool(const QString &)> &Figure)
@@ -557,12 +621,20 @@ QList<QStringList> FormatTotalCodes(const QString &Table)
     return out;
 }
 
-QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
+namespace {
+
+// The items of both templates of a statement, as FormatTemplates and FormatLineItems give them.
+struct FormatItems {
+    QList<QList<TemplateItem>> Templates;
+    QList<QList<LineItemNames>> Lines;
+};
+
+FormatItems formatItems(const QString &Table)
 {
     const StatementKind kind = kindOfTable(Table);
     // The templates are the system's own, which nothing writes while it runs: read once a database.
     static QMutex guard;
-    static QHash<QString, QList<QList<TemplateItem>>> read; // by connection and statement
+    static QHash<QString, FormatItems> read; // by connection and statement
     const QString key = appserver::AppServer::connectionString() + u'\x1f' + QString::number(int(kind));
     {
         const QMutexLocker lock(&guard);
@@ -570,17 +642,39 @@ QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
             return *known;
     }
     appserver::Database &db = appserver::AppServer::database();
-    // Both templates in one statement, each in its line order.
+    // Both templates in one statement, each put in its line order here.
     const dataset::DataSet rows = db.query(
-        QStringLiteral("select 0 as f, itemid, itemname, id from %1 union all select 1, itemid, itemname, id from %2 "
-                       "order by 1, 4")
+        QStringLiteral("select 0 as f, itemid, itemname, id, yitem from %1 union all select 1, itemid, itemname, id, yitem "
+                       "from %2")
             .arg(templateTableName(kind, StatementFormat::New), templateTableName(kind, StatementFormat::Old)));
-    QList<QList<TemplateItem>> out(2);
+    std::vector<int> order(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
-        out[rows.asInteger(r, 0) == 0 ? 0 : 1] << TemplateItem{rows.asString(r, 1).trimmed(), rows.asString(r, 2).trimmed()};
+        order[size_t(r)] = r;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::pair{rows.asInteger(a, 0), rows.asInteger(a, 3)} < std::pair{rows.asInteger(b, 0), rows.asInteger(b, 3)};
+    });
+    FormatItems out{QList<QList<TemplateItem>>(2), QList<QList<LineItemNames>>(2)};
+    for (const int r : order) {
+        const int format = rows.asInteger(r, 0) == 0 ? 0 : 1;
+        const QString code = rows.asString(r, 1).trimmed(), name = rows.asString(r, 2).trimmed();
+        out.Templates[format] << TemplateItem{code, name};
+        out.Lines[format] << LineItemNames{code, name, rows.asString(r, 4).trimmed()};
+    }
     const QMutexLocker lock(&guard);
     read.insert(key, out);
     return out;
+}
+
+} // namespace
+
+QList<QList<TemplateItem>> FormatTemplates(const QString &Table)
+{
+    return formatItems(Table).Templates;
+}
+
+QList<QList<LineItemNames>> FormatLineItems(const QString &Table)
+{
+    return formatItems(Table).Lines;
 }
 
 QHash<QString, QHash<QString, StatementFormat>> TaggedFormatsOf(const QStringList &Companies)

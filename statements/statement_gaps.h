@@ -9,6 +9,7 @@
 #include "analysis/item_values.h"
 #include "statements/amount.h"
 #include "statements/held_year.h"
+#include "statements/line_items.h"
 #include "statements/statement_tables.h"
 #include "statements/total_holdings.h"
 
@@ -41,6 +42,15 @@ namespace statements {
 // Names are those of the format's template, in the statement's order.
 std::optional<TStatementGap> FindStatementGap(const QString &Table, const QString &Company, const QString &Year,
                                               const QString &Column, bool WithUnstored = false);
+
+// A period of a main statement: its table (any case), year and period column.
+struct StatementPeriod {
+    QString Table, Year, Column;
+};
+// FindStatementGap of each of the company's (by code) Periods, in their order, the rows of all their
+// years read in one statement, their columns alone.
+QList<std::optional<TStatementGap>> FindStatementGaps(const QString &Company, const QList<StatementPeriod> &Periods,
+                                                      bool WithUnstored = false);
 
 // The format the company's (by code) year of Table is read in, as 写数据 takes it and as the gap of
 // its periods is found; a run reads the company's tags once.
@@ -83,6 +93,8 @@ QList<QStringList> FormatTotalCodes(const QString &Table);
 // The items of the templates of Table's statement, new format first, as the database holds them (read
 // once a database: nothing writes them while the system runs).
 QList<QList<TemplateItem>> FormatTemplates(const QString &Table);
+// The same items as the rule of a line's item reads them (LineItemNames: with their captions).
+QList<QList<LineItemNames>> FormatLineItems(const QString &Table);
 
 // The formats the companies' years are tagged with (CorpTable), by company and year; one statement,
 // which reads every company's tags where more than 200 are asked for.

@@ -8,6 +8,8 @@
 #include "statements/statement_gaps.h"
 #include "statements/statement_write.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,14 @@ public:
     // The codes of the period (table, year and column) that the statement's stored totals say hold no
     // figure: a row derived of one of them, or over one, is not made.
     QHash<QString, QStringList> absent;
+
+    bool Absent(const QString &table, const QString &year, const QString &column, const QString &code) const
+    {
+        if (absent.isEmpty())
+            return false;
+        const auto codes = absent.constFind(table + u'\x1f' + year + u'\x1f' + column);
+        return codes != absent.cend() && codes->contains(code);
+    }
 
     TDerivedRow *First(const QString &table, const QString &year, const QString &code)
     {
@@ -202,8 +212,7 @@ public:
                     LeaveUnmade(table, rule.Code, year, column);
                     continue;
                 }
-            const QStringList &missing = absent[table + u'\x1f' + year + u'\x1f' + column];
-            if (AnyUnfilled(table, year, sources, column) || missing.contains(rule.Code))
+            if (AnyUnfilled(table, year, sources, column) || Absent(table, year, column, rule.Code))
                 LeaveUnmade(table, rule.Code, year, column);
             else if (m_followOnly || !rule.FillsBelowZero)
                 Complete(table, rule.Code, rule.Name, year, column, value);
@@ -324,28 +333,43 @@ void TStatementDerivation::Prepare(appserver::Database &Db, const QString &Compa
 
     Rules rules(m_rows, Company, FollowOnly);
     // Only a row to derive where the year has none of its own, over a member without a row of its own,
-    // can be over a missing member: the statement's reading is asked for those years alone.
-    const auto mayDeriveOverRowless = [&](const QString &Table, const QString &Year) {
-        const auto ownRow = [&](const QString &Code) {
-            return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const TDerivedRow &r) {
-                return r.Table == Table && r.Year == Year && r.Code == Code && r.Flag != u"A";
-            });
+    // can be over a missing member: the statement's reading is asked for those years alone, all of
+    // them at once. A year without a row of any code the rules read derives nothing, whatever the
+    // reading says: it is not asked either.
+    if (!FollowOnly) {
+        QSet<QString> ownRows, anyRows; // by table, year and code; by table and year
+        for (const TDerivedRow &r : std::as_const(m_rows)) {
+            anyRows.insert(r.Table + u'\x1f' + r.Year);
+            if (r.Flag != u"A")
+                ownRows.insert(r.Table + u'\x1f' + r.Year + u'\x1f' + r.Code);
+        }
+        const auto mayDeriveOverRowless = [&](const QString &Table, const QString &Year) {
+            if (!anyRows.contains(Table + u'\x1f' + Year))
+                return false;
+            const QString year = Table + u'\x1f' + Year + u'\x1f';
+            const auto ownRow = [&](const QString &Code) { return ownRows.contains(year + Code); };
+            for (const TDerivedRowRule &rule : DerivedRowRules())
+                if ((rule.Statement == 0) == (Table == Zich) && !ownRow(rule.Code)
+                    && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(), [&](const auto &S) { return !ownRow(S.first); }))
+                    return true;
+            return false;
         };
-        for (const TDerivedRowRule &rule : DerivedRowRules())
-            if ((rule.Statement == 0) == (Table == Zich) && !ownRow(rule.Code)
-                && std::any_of(rule.Sources.cbegin(), rule.Sources.cend(), [&](const auto &S) { return !ownRow(S.first); }))
-                return true;
-        return false;
-    };
-    if (!FollowOnly)
+        QHash<QString, bool> mayDerive; // by table and year
+        QList<statements::StatementPeriod> asked;
         for (const auto &[year, column] : Periods)
             for (const QString &table : {Zich, income}) {
-                if (!mayDeriveOverRowless(table, year))
-                    continue;
-                const QString checked = CheckedPeriodColumn(column);
-                if (const std::optional<TStatementGap> gap = statements::FindStatementGap(table, Company, year, checked))
-                    rules.absent.insert(table + u'\x1f' + year + u'\x1f' + checked, gap->AbsentCodes);
+                const QString key = table + u'\x1f' + year;
+                auto may = mayDerive.constFind(key);
+                if (may == mayDerive.cend())
+                    may = mayDerive.insert(key, mayDeriveOverRowless(table, year));
+                if (*may)
+                    asked << statements::StatementPeriod{table, year, CheckedPeriodColumn(column)};
             }
+        const QList<std::optional<TStatementGap>> gaps = statements::FindStatementGaps(Company, asked);
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (gaps[i])
+                rules.absent.insert(asked[i].Table + u'\x1f' + asked[i].Year + u'\x1f' + asked[i].Column, gaps[i]->AbsentCodes);
+    }
     for (const auto &[year, column] : Periods)
         rules.Apply(year, CheckedPeriodColumn(column), Cumulative);
 }

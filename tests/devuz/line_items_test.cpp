@@ -14,6 +14,7 @@
 #include "statements/line_items.h"
 #include "statements/periods.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,61 @@ TEST(LineItemNames, BareOfNumberingSignAndRemarks)
     };
     for (const auto &c : cases)
         EXPECT_EQ(statements::BareLineName(QString::fromUtf8(c.name)), QString::fromUtf8(c.bare)) << c.name;
+}
+
+// The name read bare by hand as the expressions of its rule read it: every way of numbering, sign,
+// white space and remark put together, some of them nearly such (a decimal, a bracket left open, a
+// digit of another script).
+TEST(LineItemNames, BareAsTheExpressionsReadIt)
+{
+    const auto byExpressions = [](const QString &Name) {
+        static const QRegularExpression prefix(QStringLiteral(
+            "^\\s*(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．]|\\d+\\.(?!\\d)"
+            "|[减加]\\s*[：:])\\s*"));
+        static const QRegularExpression remark(QStringLiteral("\\s*[（(][^（）()]*[）)]\\s*$"));
+        QString out = Name.trimmed();
+        while (!out.isEmpty()) {
+            const QRegularExpressionMatch m = prefix.match(out);
+            if (!m.hasMatch() || m.capturedLength() >= out.size())
+                break;
+            out.remove(0, m.capturedLength());
+        }
+        while (!out.isEmpty()) {
+            const QRegularExpressionMatch m = remark.match(out);
+            if (!m.hasMatch() || m.capturedStart() <= 0)
+                break;
+            out.truncate(m.capturedStart());
+        }
+        return out;
+    };
+    const QStringList lead{QString(), QStringLiteral(" "), QStringLiteral("\t")};
+    const QStringList numbering{QString(), QStringLiteral("一、"), QStringLiteral("十二."), QStringLiteral("三 ．"),
+                                QStringLiteral("（一）"), QStringLiteral("(2)"), QStringLiteral("（ 3 ）"),
+                                QStringLiteral("( 十\t)"), QStringLiteral("1、"), QStringLiteral("12 ．"),
+                                QStringLiteral("3."), QStringLiteral("4.5"), QStringLiteral("6.."), QStringLiteral("减："),
+                                QStringLiteral("加:"), QStringLiteral("减 ："), QStringLiteral("加"), QStringLiteral("一"),
+                                QStringLiteral("1"), QStringLiteral("（一"), QStringLiteral("()"), QStringLiteral("(a)"),
+                                QStringLiteral("１、"), QStringLiteral("7、 8."), QStringLiteral("\u3000一、")};
+    const QStringList second{QString(), QStringLiteral("减："), QStringLiteral("1.")};
+    const QStringList body{QString(), QStringLiteral("货币资金"), QStringLiteral("一年内到期的"), QStringLiteral("1.5倍"),
+                           QStringLiteral(" 存 货 "), QStringLiteral("实收资本（或股本）合计")};
+    const QStringList remarks{QString(), QStringLiteral("（税率25%）"), QStringLiteral(" (每股1元)"),
+                              QStringLiteral("（或股本）（每股1元）"), QStringLiteral("（a)"), QStringLiteral("（未完"),
+                              QStringLiteral("）"), QStringLiteral("（x（y））"), QStringLiteral("\t( )"),
+                              QStringLiteral("（注）\u3000")};
+    const QStringList trail{QString(), QStringLiteral(" ")};
+    int names = 0;
+    for (const QString &l : lead)
+        for (const QString &n : numbering)
+            for (const QString &n2 : second)
+                for (const QString &b : body)
+                    for (const QString &r : remarks)
+                        for (const QString &t : trail) {
+                            const QString name = l + n + n2 + b + r + t;
+                            ASSERT_EQ(statements::BareLineName(name), byExpressions(name)) << name.toStdString();
+                            ++names;
+                        }
+    EXPECT_GT(names, 10000);
 }
 
 class BothImportsTest : public ::testing::TestWithParam<appserver::Engine> {

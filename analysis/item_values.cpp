@@ -926,18 +926,23 @@ bool IsReconciliationLine(QStringView Code)
 
 bool PeriodHasFigures(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &Column)
 {
-    const QString table = CheckedStatementTable(Table);
-    const QString column = CheckedPeriodColumn(Column);
-    const QStringList &beside = BesideStatementCodes();
-    QVariantList params{Year, CompanyCode};
-    for (const QString &code : beside)
-        params << code;
-    const dataset::DataSet found = ReadOncePerRun(
-        QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0 "
-                       "and fd_code not in (%3)")
-            .arg(column, table, QStringList(beside.size(), QStringLiteral("?")).join(u',')),
-        params);
-    return cellNumber(found, 0, 0) > 0;
+    // Asked again and again of a few periods: the answer is kept for the run, as its read is.
+    const QString key = QStringLiteral("period has figures\x1f") + Table + u'\x1f' + Year + u'\x1f' + CompanyCode + u'\x1f' + Column;
+    return OncePerRun(key, [&] {
+        const QString table = CheckedStatementTable(Table);
+        const QString column = CheckedPeriodColumn(Column);
+        const QStringList &beside = BesideStatementCodes();
+        QVariantList params{Year, CompanyCode};
+        params.reserve(2 + beside.size());
+        for (const QString &code : beside)
+            params << code;
+        const dataset::DataSet found = ReadOncePerRun(
+            QStringLiteral("select count(*) from %2 where fd_date = ? and fd_comcode = ? and %1 is not null and %1 <> 0 "
+                           "and fd_code not in (%3)")
+                .arg(column, table, QStringList(beside.size(), QStringLiteral("?")).join(u',')),
+            params);
+        return cellNumber(found, 0, 0) > 0;
+    });
 }
 
 bool ItemHasFigure(const QString &Table, const QString &Year, const QString &CompanyCode, const QString &ItemCode,

@@ -69,14 +69,18 @@ QStringList itemsOfCode(const QString &Code)
 // statement serves every item a report asks about (no row, or an empty cell, is no figure).
 QSet<QString> itemsWithFigure(const QString &Table, const QString &Year, const QString &Company, const QString &Column)
 {
-    const dataset::DataSet rows = ReadOncePerRun(
-        QStringLiteral("select distinct fd_code from %2 where fd_comcode = ? and fd_date = ? and %1 is not null")
-            .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
-        {Company, Year});
-    QSet<QString> codes;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        codes.insert(rows.asString(r, 0));
-    return codes;
+    // A report asks it of thousands of sums: the set is made once a run, like the read under it.
+    const QString key = QStringLiteral("budget items with a figure\x1f") + Table + u'\x1f' + Year + u'\x1f' + Company + u'\x1f' + Column;
+    return OncePerRun(key, [&] {
+        const dataset::DataSet rows = ReadOncePerRun(
+            QStringLiteral("select distinct fd_code from %2 where fd_comcode = ? and fd_date = ? and %1 is not null")
+                .arg(CheckedPeriodColumn(Column), CheckedStatementTable(Table)),
+            {Company, Year});
+        QSet<QString> codes;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes.insert(rows.asString(r, 0));
+        return codes;
+    });
 }
 
 // The items of Code whose figure Table does not hold for the period; every one without a table. Of

@@ -409,6 +409,17 @@ QString corpIdOf(const QString &company)
     return db().query(QStringLiteral("select id from corp where CorpCode = ?"), {company}).asString(0, 0);
 }
 
+// The workbooks of a folder imported by the batch import in a layout, saying nothing; the code of the
+// company of that name, empty when there is none.
+QString batchImported(const QString &folder, ImportLayout layout, const QString &name)
+{
+    ImportSink sink;
+    sink.log = [](const QString &) {};
+    sink.unmatched = [](const QString &) {};
+    BatchImport(layout, sink).run(ListImportWorkbooks(folder, false));
+    return db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {name}).asString(0, 0);
+}
+
 // The figure of an item's own row at the year end (none: no row or no figure).
 std::optional<double> yearFigure(const QString &company, const char *code)
 {
@@ -601,6 +612,7 @@ using every_writer::ExpectSoundYear;
 using every_writer::Fixture;
 using every_writer::SheetLine;
 using every_writer::Step;
+using every_writer::batchImported;
 using every_writer::corpIdOf;
 using every_writer::givenTotals;
 using every_writer::kFixtures;
@@ -710,14 +722,10 @@ static void TheBatchImportAndTheForms()
             every_writer::SaveBalanceSheet(dir.path(), layout, name, fixture.lines, fixture.format);
             const QHash<QString, double> given = givenTotals(fixture);
             every_writer::Rests rests;
-            ImportSink sink;
-            sink.log = [](const QString &) {};
-            sink.unmatched = [](const QString &) {};
             QString company;
             for (const char *step : {"first import", "again"}) {
                 SCOPED_TRACE(step);
-                BatchImport(layout, sink).run(ListImportWorkbooks(dir.path(), false));
-                company = every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {name}).asString(0, 0);
+                company = batchImported(dir.path(), layout, name);
                 ASSERT_FALSE(company.isEmpty());
                 EXPECT_EQ(every_writer::yearFigure(company, "111001"), every_writer::sheetFigure(fixture, "货币资金"));
                 ExpectSoundYear(corpIdOf(company), company, fixture, given, rests, {QSet<QString>(given.keyBegin(), given.keyEnd())});
@@ -813,12 +821,7 @@ TEST_P(EveryWriterTest, AnUncodedLineIsNoMemberOfAnyTotal)
     sheet.setText(row, 1, QStringLiteral("(一)基本每股收益"));
     sheet.setNumber(row, 3, 0.38);
     book.save(dir.filePath(QStringLiteral("lir.xlsx")));
-    ImportSink sink;
-    sink.log = [](const QString &) {};
-    sink.unmatched = [](const QString &) {};
-    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
-    const QString company =
-        every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("利息公司")}).asString(0, 0);
+    const QString company = batchImported(dir.path(), ImportLayout::ZP3, QStringLiteral("利息公司"));
     ASSERT_FALSE(company.isEmpty());
     const QString companyId = corpIdOf(company);
     const QString lir = QStringLiteral("db_lir");
@@ -887,9 +890,6 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
                                  {"负债和所有者权益（或股东权益）总计", 1700}};
     const QList<SheetLine> changed{{"货币资金", 1110}, {"应收账款", 400}, {"自编流动项目", 200}, {"短期借款", 710},
                                    {"实收资本（或股本）", 1000}};
-    ImportSink sink;
-    sink.log = [](const QString &) {};
-    sink.unmatched = [](const QString &) {};
     const std::pair<const char *, std::function<void(const QString &, const QString &)>> writers[] = {
         {"DevUz",
          [](const QString &companyId, const QString &company) {
@@ -902,13 +902,13 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
          [&](const QString &, const QString &) {
              QTemporaryDir dir;
              SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), changed);
-             BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
+             batchImported(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"));
          }},
         {"bank list",
          [&](const QString &, const QString &) {
              QTemporaryDir dir;
              SaveBalanceSheet(dir.path(), ImportLayout::Tarvel, QStringLiteral("本表公司"), changed);
-             BatchImport(ImportLayout::Tarvel, sink).run(ListImportWorkbooks(dir.path(), false));
+             batchImported(dir.path(), ImportLayout::Tarvel, QStringLiteral("本表公司"));
          }},
         {"写数据",
          [](const QString &companyId, const QString &company) {
@@ -933,9 +933,7 @@ TEST_P(EveryWriterTest, TheSameChangeGivesEveryTotalOneFigureWhicheverWriterMake
         every_writer::db().execute(QStringLiteral("delete from db_zich"));
         QTemporaryDir dir;
         SaveBalanceSheet(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"), sheet);
-        BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
-        const QString company =
-            every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")}).asString(0, 0);
+        const QString company = batchImported(dir.path(), ImportLayout::ZP3, QStringLiteral("本表公司"));
         ASSERT_FALSE(company.isEmpty());
         change(corpIdOf(company), company);
         EXPECT_EQ(every_writer::yearFigure(company, "111001"), 1110.0);
@@ -1181,17 +1179,11 @@ TEST_P(EveryWriterTest, ALineTheYearLacksLandsWhereTheSheetPrintsIt)
     const QList<SheetLine> more{{"预付工程款（自编）", 10}, {"货币资金", 1100}, {"应收账款", 400}, {"自编流动项目", 200},
                                 {"存货", 300}, {"流动资产合计", 2010}, {"资产总计", 2010}, {"短期借款", 700},
                                 {"自编流动负债", 610}, {"实收资本（或股本）", 700}, {"负债和所有者权益（或股东权益）总计", 2010}};
-    ImportSink sink;
-    sink.log = [](const QString &) {};
-    sink.unmatched = [](const QString &) {};
-    const auto batch = [&](ImportLayout layout) {
-        return [&sink, layout](const QList<SheetLine> &lines) {
+    const auto batch = [](ImportLayout layout) {
+        return [layout](const QList<SheetLine> &lines) {
             QTemporaryDir dir;
             SaveBalanceSheet(dir.path(), layout, QStringLiteral("本表公司"), lines);
-            BatchImport(layout, sink).run(ListImportWorkbooks(dir.path(), false));
-            return every_writer::db()
-                .query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("本表公司")})
-                .asString(0, 0);
+            return batchImported(dir.path(), layout, QStringLiteral("本表公司"));
         };
     };
     const std::pair<const char *, std::function<QString(const QList<SheetLine> &)>> imports[] = {
@@ -1267,12 +1259,7 @@ TEST_P(EveryWriterTest, TheFormsKeepTheRowsOfAYearWhereTheyStand)
         sheet.setNumber(row++, 3, figure * 10000);
     }
     book.save(dir.filePath(QStringLiteral("lir.xlsx")));
-    ImportSink sink;
-    sink.log = [](const QString &) {};
-    sink.unmatched = [](const QString &) {};
-    BatchImport(ImportLayout::ZP3, sink).run(ListImportWorkbooks(dir.path(), false));
-    const QString company =
-        every_writer::db().query(QStringLiteral("select CorpCode from corp where CorpName = ?"), {QStringLiteral("次序公司")}).asString(0, 0);
+    const QString company = batchImported(dir.path(), ImportLayout::ZP3, QStringLiteral("次序公司"));
     ASSERT_FALSE(company.isEmpty());
     const QString companyId = corpIdOf(company);
     const QString lir = QStringLiteral("db_lir");

@@ -44,24 +44,32 @@ void pickRowName(TInputMoreForm &Form, int Row, const QString &Name)
 
 } // namespace
 
-class MatchingWindowTest : public DevUzFormsTest {};
+class MatchingWindowTest : public DevUzFormsTest {
+protected:
+    // A year-end import of the sample company's 2011 balance sheet of the given lines.
+    static devuz::TImportJob balanceSheet2011(const QList<QStringList> &Grid)
+    {
+        devuz::TImportJob job;
+        job.CorpId = QString::number(kCorpId);
+        job.CorpCode = QStringLiteral("100001");
+        job.CorpName = QStringLiteral("华信机械有限公司");
+        job.Year = QStringLiteral("2011");
+        job.Type = 0;
+        job.Format = 0;
+        job.Periods[18] = true;
+        job.Grid = Grid;
+        return job;
+    }
+};
 
 TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 {
     // A first import of a balance sheet whose totals no rule recognises.
     handOver();
-    devuz::TImportJob job;
-    job.CorpId = QString::number(kCorpId);
-    job.CorpCode = QStringLiteral("100001");
-    job.CorpName = QStringLiteral("华信机械有限公司");
-    job.Year = QStringLiteral("2011");
-    job.Type = 0;
-    job.Format = 0;
-    job.Periods[18] = true;
-    job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("10000")},
-                {QStringLiteral("负债总额"), QStringLiteral("20000")},
-                {QStringLiteral("资产总额"), QStringLiteral("30000")},
-                {QStringLiteral("客户欠款"), QStringLiteral("40000")}};
+    const devuz::TImportJob job = balanceSheet2011({{QStringLiteral("货币资金"), QStringLiteral("10000")},
+                                                    {QStringLiteral("负债总额"), QStringLiteral("20000")},
+                                                    {QStringLiteral("资产总额"), QStringLiteral("30000")},
+                                                    {QStringLiteral("客户欠款"), QStringLiteral("40000")}});
     const devuz::TImportResult result = devuz::RunImport(job, {});
     ASSERT_EQ(result.kind, devuz::TImportResult::Kind::Matching);
     ASSERT_TRUE(result.UnmatchedItems.contains(QStringLiteral("负债合计")));
@@ -176,17 +184,9 @@ TEST_P(MatchingWindowTest, ListOverlayRefusalsImportAndUndo)
 TEST_P(MatchingWindowTest, APairingRefusedForItsFiguresKeepsTheWindow)
 {
     handOver();
-    devuz::TImportJob job;
-    job.CorpId = QString::number(kCorpId);
-    job.CorpCode = QStringLiteral("100001");
-    job.CorpName = QStringLiteral("华信机械有限公司");
-    job.Year = QStringLiteral("2011");
-    job.Type = 0;
-    job.Format = 0;
+    devuz::TImportJob job = balanceSheet2011({{QStringLiteral("货币资金"), QStringLiteral("5000000000000")},
+                                              {QStringLiteral("应收账款"), QStringLiteral("5000000000000")}});
     job.Unit = 2;
-    job.Periods[18] = true;
-    job.Grid = {{QStringLiteral("货币资金"), QStringLiteral("5000000000000")},
-                {QStringLiteral("应收账款"), QStringLiteral("5000000000000")}};
     const devuz::TImportResult result = devuz::RunImport(job, {});
     ASSERT_EQ(result.kind, devuz::TImportResult::Kind::Matching);
     const auto rows = []() -> QString {

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 #include <array>
 #include <functional>
 #include <vector>
@@ -647,15 +648,15 @@ FormatItems formatItems(const QString &Table)
         QStringLiteral("select 0 as f, itemid, itemname, id, yitem from %1 union all select 1, itemid, itemname, id, yitem "
                        "from %2")
             .arg(templateTableName(kind, StatementFormat::New), templateTableName(kind, StatementFormat::Old)));
-    std::vector<int> order(size_t(rows.rowCount()));
+    // By format, then id; the keys read once, not at every comparison.
+    std::vector<std::tuple<qint64, qint64, int>> order;
+    order.reserve(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
-        order[size_t(r)] = r;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return std::pair{rows.asInteger(a, 0), rows.asInteger(a, 3)} < std::pair{rows.asInteger(b, 0), rows.asInteger(b, 3)};
-    });
+        order.emplace_back(rows.asInteger(r, 0), rows.asInteger(r, 3), r);
+    std::sort(order.begin(), order.end());
     FormatItems out{QList<QList<TemplateItem>>(2), QList<QList<LineItemNames>>(2)};
-    for (const int r : order) {
-        const int format = rows.asInteger(r, 0) == 0 ? 0 : 1;
+    for (const auto &[f, id, r] : order) {
+        const int format = f == 0 ? 0 : 1;
         const QString code = rows.asString(r, 1).trimmed(), name = rows.asString(r, 2).trimmed();
         out.Templates[format] << TemplateItem{code, name};
         out.Lines[format] << LineItemNames{code, name, rows.asString(r, 4).trimmed()};

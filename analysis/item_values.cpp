@@ -206,16 +206,10 @@ TStatementGapGuard *TStatementGapGuard::Active()
 
 namespace {
 
-// What a guard knows a period's gap by.
-// The same of a table and column in lower case already.
-QString loweredGapKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
-{
-    return Table + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + Column;
-}
-
+// What a guard knows a period's gap by (Reading puts the same together in place).
 QString gapKey(const QString &Table, const QString &Company, const QString &Year, const QString &Column)
 {
-    return loweredGapKey(lowered(Table), Company, Year, lowered(Column));
+    return lowered(Table) + u'\x1f' + Company + u'\x1f' + Year + u'\x1f' + lowered(Column);
 }
 
 // Whether an item code matches an SQL "like" pattern of item codes ("4145__", "1131%").
@@ -883,7 +877,8 @@ bool IsAmountInRange(double WanYuan)
     if (WanYuan > -9e12 && WanYuan < 9e12)
         return true;
     // The bound is an exact power of two below 2^63, so the comparison itself cannot round.
-    return std::isfinite(WanYuan) && std::fabs(std::nearbyint(static_cast<long double>(WanYuan) * 1000000)) < 9.2e18L;
+    return std::isfinite(WanYuan)
+           && std::fabs(std::nearbyint(static_cast<long double>(WanYuan) * 1000000)) < static_cast<long double>(kAmountBoundWanYuan) * 1000000;
 }
 
 int ItemCodeNumberOf(QStringView Code)

@@ -425,6 +425,8 @@ const QStringList &BesideStatementCodes();
 // database from elsewhere may hold one) is read as a cell without a number, by the reports and the
 // windows alike.
 bool IsAmountInRange(double WanYuan);
+// The bound of that range in 万元 (9.2e18 fen), for a statement that asks the database the same.
+constexpr double kAmountBoundWanYuan = 9.2e12;
 
 // An item code of six digits as a number (asked for every row of a snapshot: no text made); -1 for
 // any other code.

@@ -240,6 +240,16 @@ void BM_DevUzFirstImport(benchmark::State &state)
     state.counters["rows"] = double(desk.job.Grid.size());
 }
 
+// One repeat of the desk's sheet, asked its question where the fourth argument says so; its round
+// trips to the server added to Statements.
+void repeatCounted(benchmark::State &state, ImportBenchDesk &desk, quint64 &Statements)
+{
+    const quint64 sentBefore = AppServer::database().statementsSent();
+    if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
+        state.SkipWithError("not a repeat");
+    Statements += AppServer::database().statementsSent() - sentBefore;
+}
+
 void BM_DevUzRepeatImport(benchmark::State &state)
 {
     if (!engineThere(state))
@@ -255,10 +265,7 @@ void BM_DevUzRepeatImport(benchmark::State &state)
                                           + (state.range(2) == 2 ? QStringLiteral(" and fd_name = '明细行1'") : QString()));
             state.ResumeTiming();
         }
-        const quint64 sentBefore = AppServer::database().statementsSent();
-        if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
-            state.SkipWithError("not a repeat");
-        statements += AppServer::database().statementsSent() - sentBefore;
+        repeatCounted(state, desk, statements);
     }
     state.counters["rows"] = double(desk.job.Grid.size());
     // Round trips to the server of one import, the question's included.
@@ -283,10 +290,7 @@ void BM_DevUzRepeatNewLine(benchmark::State &state)
         state.PauseTiming();
         AppServer::database().execute(QStringLiteral("delete from db_lir where fd_date = '2012' and fd_name = ?"), {line.first()});
         state.ResumeTiming();
-        const quint64 sentBefore = AppServer::database().statementsSent();
-        if (desk.import(state.range(3) != 0).kind != devuz::TImportResult::Kind::Repeated)
-            state.SkipWithError("not a repeat");
-        statements += AppServer::database().statementsSent() - sentBefore;
+        repeatCounted(state, desk, statements);
     }
     state.counters["rows"] = double(desk.job.Grid.size());
     state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);

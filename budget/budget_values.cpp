@@ -65,6 +65,45 @@ QStringList itemsOfCode(const QString &Code)
     return items;
 }
 
+// Whether Table (any case) is one of the main statements' tables.
+bool mainStatementTable(const QString &Table)
+{
+    const QList<statements::NamedTable> &main = statements::mainStatementTables();
+    return std::any_of(main.cbegin(), main.cend(),
+                       [&](const statements::NamedTable &t) { return t.table.compare(Table, Qt::CaseInsensitive) == 0; });
+}
+
+// What the one reading finds a period of a main statement (db_zich, db_lir, db_xianj, the running
+// db_lirc, db_xianjc; any case) lacks: FindStatementGap with the totals never stored, asked once in
+// a report run; none of another table.
+std::optional<TStatementGap> statementPeriodLacks(const QString &Table, const QString &Company, const QString &Year,
+                                                  const QString &Column)
+{
+    if (!mainStatementTable(Table))
+        return std::nullopt;
+    return statements::StatementGapFinder(true)(Table, Company, Year, Column);
+}
+
+// Whether Gap (statementPeriodLacks) has no figure of the item Code: the statement holds nothing in
+// the period, or Code is a total or line without a figure, an item never stored, one whose own line
+// holds no number.
+bool gapLacksItem(const std::optional<TStatementGap> &Gap, const QString &Code)
+{
+    return Gap
+           && (Gap->Empty() || Gap->TotalCodes.contains(Code) || Gap->UnstoredCodes.contains(Code)
+               || Gap->AbsentCodes.contains(Code) || Gap->BlankCodes.contains(Code) || Gap->SentenceBlankCodes.contains(Code));
+}
+
+// Whether an item Table holds no stored figure of in the period is no figure there, rather than 0:
+// of a main statement as the one reading finds (gapLacksItem), of any other table always.
+bool statementLacksItem(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
+                        const QString &Code)
+{
+    if (!mainStatementTable(Table))
+        return true;
+    return gapLacksItem(statementPeriodLacks(Table, Company, Year, Column), Code);
+}
+
 // The items of Table that hold a figure, a stored 0 included, for the company's period: one
 // statement serves every item a report asks about (no row, or an empty cell, is no figure).
 QSet<QString> itemsWithFigure(const QString &Table, const QString &Year, const QString &Company, const QString &Column)
@@ -85,7 +124,7 @@ QSet<QString> itemsWithFigure(const QString &Table, const QString &Year, const Q
 
 // The items of Code whose figure Table does not hold for the period; every one without a table. Of
 // a main statement, an item without a stored figure is missing only where the one reading finds
-// none (StatementLacksItem): an item the company has no row of under totals that do without it is
+// none (statementLacksItem): an item the company has no row of under totals that do without it is
 // 0, and so is a line it does not use.
 QStringList missingItems(const QString &Table, const QString &Code, const QString &Year, const QString &Company,
                          const QString &Column)
@@ -104,7 +143,7 @@ QStringList missingItems(const QString &Table, const QString &Code, const QStrin
         }
         if (!stored)
             stored = itemsWithFigure(Table, Year, Company, Column);
-        if (!stored->contains(item) && StatementLacksItem(Table, Company, Year, Column, item))
+        if (!stored->contains(item) && statementLacksItem(Table, Company, Year, Column, item))
             missing << item;
     }
     return missing;
@@ -126,37 +165,8 @@ double cellValue(const dataset::DataSet &Data)
     return TryStrToFloatDelphi(Data.asString(0, 0), v) ? double(v) : 0.0;
 }
 
-bool mainStatementTable(const QString &Table)
-{
-    static const QStringList main{QStringLiteral("db_zich"), QStringLiteral("db_lir"), QStringLiteral("db_xianj"),
-                                  QStringLiteral("db_lirc"), QStringLiteral("db_xianjc")};
-    return main.contains(Table.toLower());
-}
 
 } // namespace
-
-std::optional<TStatementGap> StatementPeriodLacks(const QString &Table, const QString &Company, const QString &Year,
-                                                  const QString &Column)
-{
-    if (!mainStatementTable(Table))
-        return std::nullopt;
-    return statements::StatementGapFinder(true)(Table, Company, Year, Column);
-}
-
-bool GapLacksItem(const std::optional<TStatementGap> &Gap, const QString &Code)
-{
-    return Gap
-           && (Gap->Empty() || Gap->TotalCodes.contains(Code) || Gap->UnstoredCodes.contains(Code)
-               || Gap->AbsentCodes.contains(Code) || Gap->BlankCodes.contains(Code) || Gap->SentenceBlankCodes.contains(Code));
-}
-
-bool StatementLacksItem(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                        const QString &Code)
-{
-    if (!mainStatementTable(Table))
-        return true;
-    return GapLacksItem(StatementPeriodLacks(Table, Company, Year, Column), Code);
-}
 
 QString TableForValueKind(const QString &Table, BudgetValueKind Kind)
 {
@@ -567,8 +577,8 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
     // Joined here rather than in scratch tables of the shared database, which every desktop writes.
     const std::array<QList<TRankRow>, 2> rows{rankRows(Table, Company, Years[0], Fields[0], Patterns),
                                               rankRows(Table, Company, Years[1], Fields[1], Patterns)};
-    const std::array<std::optional<TStatementGap>, 2> lacks{StatementPeriodLacks(Table, Company, Years[0], Fields[0]),
-                                                            StatementPeriodLacks(Table, Company, Years[1], Fields[1])};
+    const std::array<std::optional<TStatementGap>, 2> lacks{statementPeriodLacks(Table, Company, Years[0], Fields[0]),
+                                                            statementPeriodLacks(Table, Company, Years[1], Fields[1])};
     // Every item of the group either period holds a row of, and those a period lacks without one that
     // the company reports in some year, as the one reading finds (a total never stored over items all
     // given is none of its own): an item missing in a period stays in the ranking without its figure
@@ -610,7 +620,7 @@ TGetChildItem GetChangedItems(const QString &Table, const QString &Company, cons
     if (mainStatementTable(Table))
         for (Joined &j : joined)
             for (int p = 0; p < 2; ++p)
-                j.Has[size_t(p)] = j.Has[size_t(p)] || !GapLacksItem(lacks[size_t(p)], j.Code);
+                j.Has[size_t(p)] = j.Has[size_t(p)] || !gapLacksItem(lacks[size_t(p)], j.Code);
     // Ranked by the second figure; an item without one goes after those that have one.
     std::stable_sort(joined.begin(), joined.end(), [Descending](const Joined &x, const Joined &y) {
         if (x.Has[1] != y.Has[1])

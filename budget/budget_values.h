@@ -42,20 +42,6 @@ enum class BudgetValueKind {
 // TYsMX read it). Any other table is kept for every kind.
 QString TableForValueKind(const QString &Table, BudgetValueKind Kind);
 
-// What the one reading finds a period of a main statement (db_zich, db_lir, db_xianj, the running
-// db_lirc, db_xianjc; any case) lacks: FindStatementGap with the totals never stored, asked once in
-// a report run; none of another table.
-std::optional<TStatementGap> StatementPeriodLacks(const QString &Table, const QString &Company, const QString &Year,
-                                                  const QString &Column);
-// Whether Gap (StatementPeriodLacks) has no figure of the item Code: the statement holds nothing in
-// the period, or Code is a total or line without a figure, an item never stored, one whose own line
-// holds no number.
-bool GapLacksItem(const std::optional<TStatementGap> &Gap, const QString &Code);
-// Whether an item Table holds no stored figure of in the period is no figure there, rather than 0:
-// of a main statement as the one reading finds (GapLacksItem), of any other table always.
-bool StatementLacksItem(const QString &Table, const QString &Company, const QString &Year, const QString &Column,
-                        const QString &Code);
-
 // The items a code names ("401003-401504": 401003 and 401504), its operators left out.
 QStringList BudgetFormulaItems(const QString &Code);
 

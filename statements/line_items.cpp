@@ -189,6 +189,27 @@ QString BareLineName(const QString &name)
     return out;
 }
 
+int LineNameSign(const QString &name)
+{
+    // The sign after one numbering at most, each read as BareLineName reads it: a numbering starts
+    // with no 减 or 加, so a part read that starts with one is the sign.
+    QStringView rest(name);
+    for (int part = 0; part < 2; ++part) {
+        const qsizetype length = numberingLength(rest);
+        if (length < 0)
+            return 0;
+        qsizetype at = 0;
+        while (isAsciiSpace(rest[at]))
+            ++at;
+        if (rest[at] == u'减')
+            return -1;
+        if (rest[at] == u'加')
+            return 1;
+        rest = rest.mid(length);
+    }
+    return 0;
+}
+
 bool IsSubItemLineName(const QString &name)
 {
     return QStringView(name).trimmed().startsWith(u"其中");

@@ -36,6 +36,8 @@ QString SellingExpenseLineName();
 // "1、"), its sign ("减：", "加：") and any remarks in brackets at its end ("（税率25%）",
 // "（每股1元）"). "五、实收资本（或股本）（每股1元）" is 实收资本.
 QString BareLineName(const QString &name);
+// +1 for a line named "加：…", −1 for "减：…" (after one numbering at most), 0 for any other.
+int LineNameSign(const QString &name);
 
 // A line's name (or a company's) as both imports read, store and compare it: the name as every name
 // is stored (appserver::NameAsStored), without the marks U+FEFF and U+FFFE wherever they stand, and

@@ -288,11 +288,12 @@ void TPeriodGaps::read(const QString &Table, const QStringList &Companies, const
     // The cash balances and the supplementary figures alone make no statement of a period: each row
     // says once whether it is one of them.
     QString flags;
+    static const QString bound = QString::number(kAmountBoundWanYuan, 'e', 1);
     for (const QString &column : columns)
         // A value beyond any amount (IsAmountInRange) is a cell without a number.
-        flags += QStringLiteral(", max(case when %1 <> 0 and abs(%1) < 9.2e12 and beside = 0 then 1 else 0 end), "
-                                "max(case when %1 is null or abs(%1) >= 9.2e12 then 1 else 0 end)")
-                     .arg(column);
+        flags += QStringLiteral(", max(case when %1 <> 0 and abs(%1) < %2 and beside = 0 then 1 else 0 end), "
+                                "max(case when %1 is null or abs(%1) >= %2 then 1 else 0 end)")
+                     .arg(column, bound);
     QVariantList flagValues;
     for (const QString &code : BesideStatementCodes())
         flagValues << code;

@@ -1,11 +1,11 @@
 #include "statements/total_holdings.h"
 
+#include "statements/line_items.h"
 #include "statements/total_rules.h"
 
 #include "analysis/derived_rows.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -293,21 +293,6 @@ std::optional<std::vector<std::pair<int, int>>> linesMakingUp(const std::vector<
 }
 
 } // namespace
-
-int LineNameSign(const QString &Name)
-{
-    static const QRegularExpression sign(QStringLiteral(
-        "^\\s*(?:(?:[（(]\\s*[一二三四五六七八九十百零〇\\d]+\\s*[）)]|[一二三四五六七八九十百零〇]+\\s*[、.．]|\\d+\\s*[、．])\\s*)?"
-        "([减加])\\s*[：:]"));
-    // The sign stands at the name's start, after a numbering at most: most names run no expression.
-    const QStringView head = QStringView(Name).left(12);
-    if (!head.contains(u'减') && !head.contains(u'加'))
-        return 0;
-    const QRegularExpressionMatch m = sign.match(Name);
-    if (!m.hasMatch())
-        return 0;
-    return m.capturedView(1) == u"减" ? -1 : 1;
-}
 
 TPlacedLines PlaceOwnLines(StatementKind Kind, StatementFormat Format, const QList<TOwnLine> &Lines,
                            const PrintedCodes &Printed)

@@ -111,9 +111,6 @@ bool DerivedOverRowless(StatementKind Kind, StatementFormat Format, const QStrin
 // makes up the rest of a total nothing else explains.
 TTotalHoldings ReadTotalHoldings(StatementKind Kind, StatementFormat Format, const TPeriodCells &Cells);
 
-// +1 for a line named "加：…", −1 for "减：…" (after any numbering), 0 for any other.
-int LineNameSign(const QString &Name);
-
 // The own lines of a writer's period, placed: for each (by place in Lines), the total it stands in
 // and the sign it counts with there, as ReadTotalHoldings places them before figures decide: its
 // name's, else that of the items beside it (+1 where they disagree).

@@ -451,21 +451,29 @@ void ExpectGivenAsGiven(const QString &company, const QHash<QString, double> &gi
 const char *const kCurrentAssets = "110100";
 constexpr double kContradicting = 9999;
 
-// 写数据 of the year end: texts typed by item code, every other item left as it is.
-EntryRequest entryOf(const QString &companyId, const QString &company, const QHash<QString, QString> &typed)
+// 写数据 of a statement's 2012 year end: texts typed by item code, every other item left as it is.
+EntryRequest yearEndEntry(const QString &companyId, const QString &company, const QString &caption, const QString &table,
+                          StatementKind kind, const QHash<QString, QString> &typed)
 {
     EntryRequest r;
     r.companyId = companyId;
     r.companyCode = company;
     r.year = QStringLiteral("2012");
-    r.statementCaption = QStringLiteral("资产负债表");
-    r.format = companyStatementFormat(companyId, company, QStringLiteral("db_zich"), StatementKind::BalanceSheet, r.year);
+    r.statementCaption = caption;
+    r.format = companyStatementFormat(companyId, company, table, kind, r.year);
     r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
     r.unit = MoneyUnit::WanYuan;
     for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
         r.rows << (typed.contains(i.code) ? EntryRow{i.code, i.name, {typed.value(i.code)}, {true}}
                                           : EntryRow{i.code, i.name, {QString()}, {false}});
     return r;
+}
+
+// The same of the balance sheet.
+EntryRequest entryOf(const QString &companyId, const QString &company, const QHash<QString, QString> &typed)
+{
+    return yearEndEntry(companyId, company, QStringLiteral("资产负债表"), QStringLiteral("db_zich"), StatementKind::BalanceSheet,
+                        typed);
 }
 
 // The figure the year holds for an item at the year end: its own row's, else an auxiliary row's
@@ -591,17 +599,8 @@ void tick(std::initializer_list<int> Boxes, std::array<bool, 19> &Periods)
 // 写数据 of the company's 2012 income statement with 销售费用 typed alone.
 EntryRequest sellingExpenseEntry(const QString &companyId, const QString &company, const QString &figure)
 {
-    EntryRequest r;
-    r.companyId = companyId;
-    r.companyCode = company;
-    r.year = QStringLiteral("2012");
-    r.statementCaption = QStringLiteral("利润表");
-    r.format = companyStatementFormat(companyId, company, QStringLiteral("db_lir"), StatementKind::IncomeStatement, r.year);
-    r.periods = entryPeriodChoices(PeriodKind::YearEnd, {});
-    r.unit = MoneyUnit::WanYuan;
-    for (const TemplateItem &i : LoadEntryTemplate(r.statementCaption, r.format).items)
-        r.rows << (i.code == u"414506" ? EntryRow{i.code, i.name, {figure}, {true}} : EntryRow{i.code, i.name, {QString()}, {false}});
-    return r;
+    return every_writer::yearEndEntry(companyId, company, QStringLiteral("利润表"), QStringLiteral("db_lir"),
+                                      StatementKind::IncomeStatement, {{QStringLiteral("414506"), figure}});
 }
 
 } // namespace every_writer

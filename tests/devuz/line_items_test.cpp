@@ -45,6 +45,21 @@ TEST(LineItemNames, BareOfNumberingSignAndRemarks)
         EXPECT_EQ(statements::BareLineName(QString::fromUtf8(c.name)), QString::fromUtf8(c.bare)) << c.name;
 }
 
+// A line's sign is the 减 or 加 its name starts with, after one numbering at most.
+TEST(LineItemNames, SignOfALineFromItsName)
+{
+    const struct {
+        const char *name;
+        int sign;
+    } cases[] = {
+        {"减：所得税费用", -1},  {"加:营业外收入", 1},     {"  减 ： 自编费用", -1}, {"（一）加：其他收益", 1},
+        {"三、减：营业外支出", -1}, {"1、加：投资收益", 1},   {"营业利润", 0},          {"减少的存货", 0},
+        {"加工费收入", 0},        {"其中：减：折扣", 0},    {"一、二、减：费用", 0},   {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(statements::LineNameSign(QString::fromUtf8(c.name)), c.sign) << c.name;
+}
+
 // The name read bare by hand as the expressions of its rule read it: every way of numbering, sign,
 // white space and remark put together, some of them nearly such (a decimal, a bracket left open, a
 // digit of another script).
